@@ -1,0 +1,33 @@
+# The reader's two everyday commands: `make run` builds and starts it, `make test` builds and runs
+# every test, once plainly and once with the address and undefined-behaviour sanitizers.
+BUILD ?= build
+SANITIZED_BUILD ?= build-sanitize
+JOBS ?= $(shell nproc)
+
+.PHONY: run build test test-plain test-sanitized setup clean
+
+run: build
+	cd $(BUILD) && ./Zol-05.Exe
+
+build: setup
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: test-plain test-sanitized
+
+test-plain: setup
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-sanitized: setup
+	cmake -S . -B $(SANITIZED_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZOL_SANITIZE=ON -DZOL_WERROR=ON >/dev/null
+	cmake --build $(SANITIZED_BUILD) -j $(JOBS)
+	cd $(SANITIZED_BUILD) && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+setup:
+	@scripts/setup-debian.sh
+
+clean:
+	rm -rf $(BUILD) $(SANITIZED_BUILD)

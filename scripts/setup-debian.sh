@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs what building and testing the reader needs on Debian, when it is missing. Run as root
+# (or with sudo available); otherwise it names the packages to install and stops.
+set -euo pipefail
+
+# Each entry: a command or file that shows the package is there, then the package.
+needed=(
+  "cmake:cmake"
+  "g++:g++"
+  "make:make"
+  "pkg-config:pkg-config"
+  "/usr/include/gtest/gtest.h:libgtest-dev"
+  "/usr/include/vterm.h:libvterm-dev"
+)
+
+missing=()
+for entry in "${needed[@]}"; do
+  probe=${entry%%:*}
+  package=${entry##*:}
+  if [[ $probe == /* ]]; then
+    [[ -e $probe ]] || missing+=("$package")
+  else
+    command -v "$probe" >/dev/null 2>&1 || missing+=("$package")
+  fi
+done
+
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+if [[ $(id -u) -eq 0 ]]; then
+  apt_get=(apt-get)
+elif command -v sudo >/dev/null 2>&1; then
+  apt_get=(sudo apt-get)
+else
+  echo "Please install these Debian packages first: ${missing[*]}" >&2
+  exit 1
+fi
+echo "Installing ${missing[*]}" >&2
+"${apt_get[@]}" update -qq
+DEBIAN_FRONTEND=noninteractive "${apt_get[@]}" install -y -qq "${missing[@]}" >/dev/null

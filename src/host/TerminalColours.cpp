@@ -1,0 +1,106 @@
+// The terminal's colour depth, the PC's palette, and its colours in SGR form at every depth.
+#include "host/TerminalColours.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace Terminal {
+
+const std::uint32_t VgaColours[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+namespace {
+
+// The six levels of each primary in the 256-colour table's colour cube (entries 16-231).
+constexpr int CubeLevels[6] = {0x00, 0x5F, 0x87, 0xAF, 0xD7, 0xFF};
+
+// True when the text is set and not empty.
+bool IsSet(const char* text) { return text != nullptr && text[0] != '\0'; }
+
+// The red, green and blue of an entry 16-255 of the 256-colour table.
+void PaletteEntryRgb(int entry, int& red, int& green, int& blue) {
+  if (entry < 232) {
+    const int cube = entry - 16;
+    red = CubeLevels[cube / 36];
+    green = CubeLevels[(cube / 6) % 6];
+    blue = CubeLevels[cube % 6];
+  } else {
+    red = green = blue = 8 + 10 * (entry - 232);
+  }
+}
+
+// Writes formatted parameters into the result.
+template <typename... Values>
+SgrParameters Format(const char* format, Values... values) {
+  SgrParameters parameters{};
+  const int length = std::snprintf(parameters.Text, sizeof parameters.Text, format, values...);
+  parameters.Length = length < 0 ? 0 : length;
+  return parameters;
+}
+
+}  // namespace
+
+ColourDepth PickColourDepth(const char* term, const char* colorTerm, const char* noColor) {
+  if (IsSet(noColor)) return ColourDepth::Ansi16;
+  if (IsSet(colorTerm) &&
+      (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0)) {
+    return ColourDepth::TrueColour;
+  }
+  if (IsSet(term) && std::strstr(term, "256color") != nullptr) return ColourDepth::Palette256;
+  return ColourDepth::Ansi16;
+}
+
+int NearestPaletteEntry(std::uint32_t rgb) {
+  const int red = static_cast<int>((rgb >> 16) & 0xFF);
+  const int green = static_cast<int>((rgb >> 8) & 0xFF);
+  const int blue = static_cast<int>(rgb & 0xFF);
+  int best = 16;
+  long bestDistance = -1;
+  for (int entry = 16; entry < 256; entry++) {
+    int r = 0, g = 0, b = 0;
+    PaletteEntryRgb(entry, r, g, b);
+    const long distance = static_cast<long>(r - red) * (r - red) +
+                          static_cast<long>(g - green) * (g - green) +
+                          static_cast<long>(b - blue) * (b - blue);
+    if (bestDistance < 0 || distance < bestDistance) {
+      best = entry;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+int AnsiColourOf(int attributeColour) {
+  return ((attributeColour & 1) << 2) | (attributeColour & 2) | ((attributeColour & 4) >> 2);
+}
+
+SgrParameters ForegroundParameters(ColourDepth depth, int colour) {
+  const std::uint32_t rgb = VgaColours[colour & 15];
+  switch (depth) {
+    case ColourDepth::TrueColour:
+      return Format("38;2;%u;%u;%u", (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    case ColourDepth::Palette256:
+      return Format("38;5;%d", NearestPaletteEntry(rgb));
+    case ColourDepth::Ansi16:
+      break;
+  }
+  const int base = (colour & 8) != 0 ? 90 : 30;  // the bright colours without bold
+  return Format("%d", base + AnsiColourOf(colour & 7));
+}
+
+SgrParameters BackgroundParameters(ColourDepth depth, int colour) {
+  const std::uint32_t rgb = VgaColours[colour & 7];
+  switch (depth) {
+    case ColourDepth::TrueColour:
+      return Format("48;2;%u;%u;%u", (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    case ColourDepth::Palette256:
+      return Format("48;5;%d", NearestPaletteEntry(rgb));
+    case ColourDepth::Ansi16:
+      break;
+  }
+  return Format("%d", 40 + AnsiColourOf(colour & 7));
+}
+
+}  // namespace Terminal

@@ -1,0 +1,201 @@
+// The terminal host's waits, key reading, signal answers and ends.
+#include "host/TerminalHost.h"
+
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+#include "host/TerminalModes.h"
+#include "host/TerminalSequences.h"
+#include "host/TerminalSignals.h"
+
+namespace Terminal {
+
+namespace {
+
+// Each phase of the PC's blink: 16 frames of the VGA's 70 Hz, on and then off.
+constexpr int BlinkPhaseMilliseconds = 229;
+// Reads of typed bytes that CollectTypedKeys makes at most, so that a flood cannot hold it.
+constexpr int MostReadsPerCollect = 16;
+
+// The monotonic clock in milliseconds.
+long long NowMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// True when the PC has a key in its buffer or a break to act on: the wait is over.
+bool KeyOrBreakWaiting() { return Pc::Hardware.Keyboard.Count > 0 || Pc::BreakPending != 0; }
+
+}  // namespace
+
+TerminalHost::TerminalHost(int inputFd, int outputFd, ColourDepth depth)
+    : input_(inputFd), output_(outputFd), presenter_(depth) {}
+
+bool TerminalHost::Start() {
+  if (tcgetattr(input_, &original_) != 0) return false;
+  if (!InstallSignalHandlers(input_, original_)) return false;
+  const termios raw = RawModes(original_);
+  if (tcsetattr(input_, TCSANOW, &raw) != 0) return false;
+  UpdateSize();
+  blinkEpoch_ = NowMilliseconds();
+  presenter_.Invalidate();
+  return true;
+}
+
+void TerminalHost::WaitForKey() {
+  HandleSignals();
+  Present();
+  pollfd watched[2] = {{input_, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
+  while (!KeyOrBreakWaiting()) {
+    const int ready = poll(watched, 2, NextTimeout(NowMilliseconds()));
+    if (ready < 0 && errno != EINTR) EndAfterSignal(SIGHUP);  // no way left to wait on the terminal
+    if (ready > 0 && watched[1].revents != 0) DrainSignalWake();
+    if (HandleSignals()) Present();
+    if (ready > 0 && watched[0].revents != 0) ReadTypedBytes();
+    const long long now = NowMilliseconds();
+    FlushEscapeIfDue(now);
+    if (blinking_ && !tooSmall_ && BlinkVisibleAt(now) != blinkVisibleShown_) Present();
+  }
+}
+
+void TerminalHost::CollectTypedKeys() {
+  HandleSignals();  // a repaint it asks for comes with the next key wait
+  for (int reads = 0; reads < MostReadsPerCollect; reads++) {
+    pollfd watched{input_, POLLIN, 0};
+    if (poll(&watched, 1, 0) <= 0 || watched.revents == 0) break;
+    ReadTypedBytes();
+  }
+  FlushEscapeIfDue(NowMilliseconds());
+}
+
+void TerminalHost::Beep() { presenter_.RingBell(); }
+
+void TerminalHost::EndProgram(int exitCode) {
+  if (tooSmall_) {
+    // The notice stays; the shell goes on under it.
+    WriteAll(output_, RestoreSequence);
+    WriteAll(output_, "\r\n");
+  } else {
+    WriteAll(output_, presenter_.PresentLast(CurrentPcFrame()));
+  }
+  tcsetattr(input_, TCSANOW, &original_);
+  std::_Exit(exitCode);
+}
+
+void TerminalHost::Present() {
+  if (tooSmall_) {
+    if (!noticeShown_) Write(presenter_.PresentNotice(columns_, rows_));
+    noticeShown_ = true;
+    return;
+  }
+  noticeShown_ = false;
+  const ScreenFrame frame = CurrentPcFrame();
+  blinking_ = Presenter::HasVisibleBlink(frame.Cells);
+  blinkVisibleShown_ = BlinkVisibleAt(NowMilliseconds());
+  Write(presenter_.Present(frame, blinkVisibleShown_));
+}
+
+bool TerminalHost::HandleSignals() {
+  if (Pending.End != 0) EndAfterSignal(Pending.End);
+  bool repaint = false;
+  if (Pending.Stop != 0) {
+    Pending.Stop = 0;
+    Suspend();
+    repaint = true;
+  }
+  if (Pending.Continue != 0) {  // continued after a stop the program did not see coming
+    Pending.Continue = 0;
+    Resume();
+    repaint = true;
+  }
+  if (Pending.Resize != 0) {
+    Pending.Resize = 0;
+    UpdateSize();
+    presenter_.Invalidate();  // terminals rewrap or clear on a resize: send everything
+    noticeShown_ = false;
+    repaint = true;
+  }
+  return repaint;
+}
+
+void TerminalHost::ReadTypedBytes() {
+  char bytes[256];
+  const ssize_t count = read(input_, bytes, sizeof bytes);
+  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  if (count <= 0) EndAfterSignal(SIGHUP);  // end of input or a failing terminal: it has gone
+  for (ssize_t i = 0; i < count; i++) Deliver(decoder_.Feed(static_cast<std::uint8_t>(bytes[i])));
+  lastByteAt_ = NowMilliseconds();
+}
+
+void TerminalHost::Deliver(const DecodedKeys& keys) {
+  if (false) return;  // the user cannot see what the keys would do
+  for (int i = 0; i < keys.Count; i++) Pc::PushKey(keys.Keys[i]);  // a full buffer drops keys
+}
+
+void TerminalHost::FlushEscapeIfDue(long long now) {
+  if (decoder_.Pending() && now - lastByteAt_ >= EscapeTimeoutMilliseconds) {
+    Deliver(decoder_.Flush());
+  }
+}
+
+int TerminalHost::NextTimeout(long long now) const {
+  long long timeout = -1;
+  if (decoder_.Pending()) timeout = lastByteAt_ + EscapeTimeoutMilliseconds - now;
+  if (blinking_ && !tooSmall_) {
+    const long long phase = (now - blinkEpoch_) / BlinkPhaseMilliseconds;
+    const long long untilNextPhase = blinkEpoch_ + (phase + 1) * BlinkPhaseMilliseconds - now;
+    if (timeout < 0 || untilNextPhase < timeout) timeout = untilNextPhase;
+  }
+  if (timeout == -1) return -1;
+  return timeout < 0 ? 0 : static_cast<int>(timeout);
+}
+
+bool TerminalHost::BlinkVisibleAt(long long now) const {
+  return ((now - blinkEpoch_) / BlinkPhaseMilliseconds) % 2 == 0;
+}
+
+void TerminalHost::UpdateSize() {
+  int columns = 0;
+  int rows = 0;
+  if (QuerySize(output_, columns, rows)) {
+    columns_ = columns;
+    rows_ = rows;
+    tooSmall_ = !IsLargeEnough(columns, rows);
+  } else {
+    tooSmall_ = false;  // a terminal that does not tell its size is taken to be large enough
+  }
+}
+
+void TerminalHost::Suspend() {
+  WriteAll(output_, RestoreSequence);
+  WriteAll(output_, BelowPictureSequence);
+  StopAsSuspended();
+  Pending.Continue = 0;  // the continue that woke the process is answered here
+  Resume();
+}
+
+void TerminalHost::Resume() {
+  const termios raw = RawModes(original_);
+  tcsetattr(input_, TCSANOW, &raw);
+  UpdateSize();
+  presenter_.Invalidate();
+  noticeShown_ = false;
+}
+
+void TerminalHost::EndAfterSignal(int signal) {
+  WriteAll(output_, RestoreSequence);
+  WriteAll(output_, BelowPictureSequence);
+  std::_Exit(ExitCodeAfterSignal(signal));
+}
+
+void TerminalHost::Write(std::string_view bytes) {
+  if (!WriteAll(output_, bytes)) EndAfterSignal(SIGHUP);
+}
+
+}  // namespace Terminal

@@ -1,0 +1,77 @@
+// The terminal host: brings the PC to the user's own terminal. It shows the PC's screen when the
+// program waits for a key (and keeps blinking cells blinking meanwhile), turns what the terminal
+// sends into PC keystrokes, answers the signals of a terminal session (break, suspend, resize,
+// hang-up, end, crash) and hands the terminal back as it found it whichever way the program ends.
+#pragma once
+
+#include <termios.h>
+
+#include <cstdint>
+
+#include "host/TerminalKeys.h"
+#include "host/TerminalPresenter.h"
+#include "platform/Pc.h"
+
+namespace Terminal {
+
+// Exit codes of the ends the program itself does not choose: 128 plus the signal's number, as a
+// shell reports a process ended by that signal. A terminal that went away ends as a hang-up.
+constexpr int ExitCodeAfterSignal(int signal) { return 128 + signal; }
+
+class TerminalHost final : public Pc::Host {
+ public:
+  TerminalHost(int inputFd, int outputFd, ColourDepth depth);
+
+  // Takes the terminal over: the signal handlers, then its modes. False when it cannot (not a
+  // terminal, no pipe); the terminal is as it was then.
+  bool Start();
+
+  void WaitForKey() override;
+  void CollectTypedKeys() override;
+  void Beep() override;
+  [[noreturn]] void EndProgram(int exitCode) override;
+
+ private:
+  // Shows the PC's screen, or the notice while the terminal is too small.
+  void Present();
+  // Acts on the signals noted since the last look; true when the screen must be shown again.
+  bool HandleSignals();
+  // Reads what the terminal sent and decodes it into the keyboard buffer; ends the program as a
+  // hang-up when the terminal has gone.
+  void ReadTypedBytes();
+  // Puts decoded keys into the keyboard buffer (unless the terminal is too small to see them).
+  void Deliver(const DecodedKeys& keys);
+  // Turns a lone Escape (or a cut-short sequence) into keys once its timeout has passed.
+  void FlushEscapeIfDue(long long now);
+  // Milliseconds until the next thing the wait must do by itself (Escape timeout, blink phase);
+  // -1 for none.
+  int NextTimeout(long long now) const;
+  // Whether blinking cells show their character at the time.
+  bool BlinkVisibleAt(long long now) const;
+  // Reads the terminal's size again.
+  void UpdateSize();
+  // Hands the terminal to the shell, stops, and takes it back when continued.
+  void Suspend();
+  // Takes the terminal back after a stop: raw modes again and a full repaint.
+  void Resume();
+  // Hands the terminal back with the cursor under the picture and ends with the signal's code.
+  [[noreturn]] void EndAfterSignal(int signal);
+  // Writes to the terminal; a terminal that has gone ends the program as a hang-up.
+  void Write(std::string_view bytes);
+
+  int input_;
+  int output_;
+  termios original_{};
+  Presenter presenter_;
+  KeyDecoder decoder_;
+  int columns_ = Pc::ScreenColumns;
+  int rows_ = Pc::ScreenRows;
+  bool tooSmall_ = false;
+  bool noticeShown_ = false;
+  bool blinking_ = false;          // the shown frame has cells that blink visibly
+  bool blinkVisibleShown_ = true;  // the blink phase of the shown frame
+  long long blinkEpoch_ = 0;       // when the blink phases started
+  long long lastByteAt_ = 0;       // when the last byte came in
+};
+
+}  // namespace Terminal

@@ -1,0 +1,441 @@
+// The key decoder: control codes, printable characters, UTF-8, Alt as an Escape prefix, and the
+// key sequences of the xterm family (CSI and SS3, with modifiers), the VT220 family (CSI n ~),
+// rxvt, the Linux console and screen/tmux. Unknown sequences are dropped whole.
+#include "host/TerminalKeys.h"
+
+#include "platform/Cp437.h"
+
+namespace Terminal {
+
+namespace {
+
+constexpr std::uint8_t Esc = 0x1B;
+constexpr std::uint8_t EscapeScan = 1;
+constexpr int LongestSequence = 32;  // bytes after the introducer before a sequence is judged bad
+constexpr int LargestParameter = 9999;
+
+// The modifier bits of the xterm form (its parameter minus one); Meta counts as Alt.
+constexpr int ShiftBit = 1;
+constexpr int AltBit = 2;
+constexpr int ControlBit = 4;
+constexpr int MetaBit = 8;
+
+// The keys without a character, with the PC's scan codes alone and with Shift, Ctrl or Alt.
+enum NamedKey {
+  Home, Up, PageUp, Left, Right, End, Down, PageDown, Insert, Delete,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  NoKey
+};
+
+struct ScanCodes {
+  std::uint8_t Plain, Shifted, Control, Alt;
+};
+
+constexpr ScanCodes NamedKeyCodes[] = {
+    {71, 71, 119, 151},   {72, 72, 141, 152},   {73, 73, 132, 153},   {75, 75, 115, 155},
+    {77, 77, 116, 157},   {79, 79, 117, 159},   {80, 80, 145, 160},   {81, 81, 118, 161},
+    {82, 82, 146, 162},   {83, 83, 147, 163},   {59, 84, 94, 104},    {60, 85, 95, 105},
+    {61, 86, 96, 106},    {62, 87, 97, 107},    {63, 88, 98, 108},    {64, 89, 99, 109},
+    {65, 90, 100, 110},   {66, 91, 101, 111},   {67, 92, 102, 112},   {68, 93, 103, 113},
+    {133, 135, 137, 139}, {134, 136, 138, 140},
+};
+
+// A key of the PC's US layout: its character without and with Shift, and its scan code.
+struct LayoutKey {
+  char Plain, Shifted;
+  std::uint8_t Scan;
+};
+
+constexpr LayoutKey Layout[] = {
+    {'1', '!', 2},   {'2', '@', 3},   {'3', '#', 4},  {'4', '$', 5},   {'5', '%', 6},
+    {'6', '^', 7},   {'7', '&', 8},   {'8', '*', 9},  {'9', '(', 10},  {'0', ')', 11},
+    {'-', '_', 12},  {'=', '+', 13},  {'q', 'Q', 16}, {'w', 'W', 17},  {'e', 'E', 18},
+    {'r', 'R', 19},  {'t', 'T', 20},  {'y', 'Y', 21}, {'u', 'U', 22},  {'i', 'I', 23},
+    {'o', 'O', 24},  {'p', 'P', 25},  {'[', '{', 26}, {']', '}', 27},  {'a', 'A', 30},
+    {'s', 'S', 31},  {'d', 'D', 32},  {'f', 'F', 33}, {'g', 'G', 34},  {'h', 'H', 35},
+    {'j', 'J', 36},  {'k', 'K', 37},  {'l', 'L', 38}, {';', ':', 39},  {'\'', '"', 40},
+    {'`', '~', 41},  {'\\', '|', 43}, {'z', 'Z', 44}, {'x', 'X', 45},  {'c', 'C', 46},
+    {'v', 'V', 47},  {'b', 'B', 48},  {'n', 'N', 49}, {'m', 'M', 50},  {',', '<', 51},
+    {'.', '>', 52},  {'/', '?', 53},  {' ', ' ', 57},
+};
+
+// The scan code of the key that types a printable ASCII character.
+std::uint8_t ScanCodeOf(std::uint8_t character) {
+  for (const LayoutKey& key : Layout) {
+    if (key.Plain == static_cast<char>(character) || key.Shifted == static_cast<char>(character)) {
+      return key.Scan;
+    }
+  }
+  return 0;
+}
+
+// The scan code the PC gives for Alt with the key of a printable character: the digit row has
+// codes of its own (120-131), every other key keeps its scan code.
+std::uint8_t AltScanCodeOf(std::uint8_t character) {
+  const std::uint8_t scan = ScanCodeOf(character);
+  return (scan >= 2 && scan <= 13) ? static_cast<std::uint8_t>(scan + 118) : scan;
+}
+
+// True for the bytes of the printable ASCII characters.
+bool IsPrintable(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x7E; }
+
+// Adds a key without a character, with the code of its strongest modifier (Alt, then Ctrl, then
+// Shift), as the PC's keyboard routine ranks them.
+void AddNamedKey(NamedKey key, int modifiers, DecodedKeys& keys) {
+  if (key == NoKey) return;
+  const ScanCodes& codes = NamedKeyCodes[key];
+  std::uint8_t scan = codes.Plain;
+  if ((modifiers & (AltBit | MetaBit)) != 0) {
+    scan = codes.Alt;
+  } else if ((modifiers & ControlBit) != 0) {
+    scan = codes.Control;
+  } else if ((modifiers & ShiftBit) != 0) {
+    scan = codes.Shifted;
+  }
+  keys.Add(0, scan);
+}
+
+// The modifier bits of an xterm modifier parameter (2 Shift, 3 Alt, 5 Ctrl, ...); none when the
+// parameter is absent or out of range.
+int ModifierBits(int parameter) {
+  return (parameter >= 2 && parameter <= 16) ? parameter - 1 : 0;
+}
+
+// The key of a VT220-style sequence CSI n ~ (with rxvt's and the Linux console's numbers).
+NamedKey TildeKey(int number) {
+  switch (number) {
+    case 1: case 7: return Home;
+    case 2: return Insert;
+    case 3: return Delete;
+    case 4: case 8: return End;
+    case 5: return PageUp;
+    case 6: return PageDown;
+    case 11: return F1;
+    case 12: return F2;
+    case 13: return F3;
+    case 14: return F4;
+    case 15: return F5;
+    case 17: return F6;
+    case 18: return F7;
+    case 19: return F8;
+    case 20: return F9;
+    case 21: return F10;
+    case 23: return F11;
+    case 24: return F12;
+    default: return NoKey;
+  }
+}
+
+// The key of a cursor or editing key's final letter (A-D, H, F), shared by CSI and SS3.
+NamedKey CursorKey(std::uint8_t final) {
+  switch (final) {
+    case 'A': return Up;
+    case 'B': return Down;
+    case 'C': return Right;
+    case 'D': return Left;
+    case 'H': return Home;
+    case 'F': return End;
+    default: return NoKey;
+  }
+}
+
+// The function key of a final letter P-S (F1-F4), shared by CSI and SS3.
+NamedKey PfKey(std::uint8_t final) {
+  return (final >= 'P' && final <= 'S') ? static_cast<NamedKey>(F1 + (final - 'P')) : NoKey;
+}
+
+// The cursor key of rxvt's lower-case finals a-d (with Shift after CSI, with Ctrl after SS3).
+NamedKey RxvtCursorKey(std::uint8_t final) {
+  switch (final) {
+    case 'a': return Up;
+    case 'b': return Down;
+    case 'c': return Right;
+    case 'd': return Left;
+    default: return NoKey;
+  }
+}
+
+// A key of the numeric keypad in application mode (SS3 j-y, X, M): its character and the PC's
+// keypad scan code; false for any other final.
+bool KeypadKey(std::uint8_t final, std::uint8_t& character, std::uint8_t& scan) {
+  static constexpr char Characters[] = "*+,-./0123456789";
+  static constexpr std::uint8_t Scans[] = {55, 78, 51, 74, 83, 53, 82, 79,
+                                           80, 81, 75, 76, 77, 71, 72, 73};
+  if (final >= 'j' && final <= 'y') {
+    character = static_cast<std::uint8_t>(Characters[final - 'j']);
+    scan = Scans[final - 'j'];
+    return true;
+  }
+  if (final == 'X') {
+    character = '=';
+    scan = 13;
+    return true;
+  }
+  if (final == 'M') {
+    character = 13;
+    scan = 28;
+    return true;
+  }
+  return false;
+}
+
+// Adds the key of a control code or a printable ASCII character (any byte below 0x80 but ESC).
+void AddAsciiKey(std::uint8_t byte, DecodedKeys& keys) {
+  switch (byte) {
+    case 0x00: keys.Add(0, 3); return;       // Ctrl-@, as Ctrl-2 on the PC
+    case 0x08: case 0x7F: keys.Add(8, 14); return;  // Backspace, whichever code the terminal sends
+    case 0x09: keys.Add(9, 15); return;      // Tab
+    case 0x0D: keys.Add(13, 28); return;     // Enter
+    case 0x1C: keys.Add(0x1C, 43); return;   // Ctrl-backslash
+    case 0x1D: keys.Add(0x1D, 27); return;   // Ctrl-]
+    case 0x1E: keys.Add(0x1E, 7); return;    // Ctrl-^
+    case 0x1F: keys.Add(0x1F, 12); return;   // Ctrl-_
+    default: break;
+  }
+  if (byte < 0x20) {
+    keys.Add(byte, ScanCodeOf(static_cast<std::uint8_t>('a' + byte - 1)));  // Ctrl with a letter
+  } else {
+    keys.Add(byte, ScanCodeOf(byte));
+  }
+}
+
+// The code page 437 byte whose glyph is the code point, or 0 when there is none.
+std::uint8_t Cp437ByteOf(std::uint32_t codePoint) {
+  for (int byte = 1; byte < 255; byte++) {
+    if (Pc::Cp437Glyphs[byte] == codePoint) return static_cast<std::uint8_t>(byte);
+  }
+  return 0;
+}
+
+}  // namespace
+
+DecodedKeys KeyDecoder::Feed(std::uint8_t byte) {
+  DecodedKeys keys;
+  switch (state_) {
+    case State::Ground: FeedGround(byte, keys); break;
+    case State::Escape: FeedEscape(byte, keys); break;
+    case State::EscapeEscape: FeedEscapeEscape(byte, keys); break;
+    case State::ControlSequence:
+    case State::SingleShift: FeedSequence(byte, keys); break;
+    case State::LinuxFunction: FeedLinuxFunction(byte, keys); break;
+    case State::Utf8: FeedUtf8(byte, keys); break;
+  }
+  return keys;
+}
+
+DecodedKeys KeyDecoder::Flush() {
+  DecodedKeys keys;
+  const bool bareIntroducer = sequenceLength_ == 0;
+  switch (state_) {
+    case State::Escape:
+      keys.Add(Esc, EscapeScan);
+      break;
+    case State::EscapeEscape:
+      keys.Add(Esc, EscapeScan);
+      keys.Add(Esc, EscapeScan);
+      break;
+    case State::ControlSequence:
+    case State::SingleShift:
+      // ESC [ or ESC O and nothing more: Alt with that key, as ESC with any other character is.
+      if (bareIntroducer) {
+        if (alt_) keys.Add(Esc, EscapeScan);
+        keys.Add(0, AltScanCodeOf(state_ == State::ControlSequence ? '[' : 'O'));
+      }
+      break;
+    default:
+      break;  // a sequence or a character cut short is dropped
+  }
+  state_ = State::Ground;
+  return keys;
+}
+
+void KeyDecoder::FeedGround(std::uint8_t byte, DecodedKeys& keys) {
+  if (byte == Esc) {
+    state_ = State::Escape;
+  } else if (byte < 0x80) {
+    AddAsciiKey(byte, keys);
+  } else if (byte >= 0xC2 && byte <= 0xDF) {
+    state_ = State::Utf8;
+    codePoint_ = byte & 0x1Fu;
+    smallestCodePoint_ = 0x80;
+    continuationBytes_ = 1;
+  } else if (byte >= 0xE0 && byte <= 0xEF) {
+    state_ = State::Utf8;
+    codePoint_ = byte & 0x0Fu;
+    smallestCodePoint_ = 0x800;
+    continuationBytes_ = 2;
+  } else if (byte >= 0xF0 && byte <= 0xF4) {
+    state_ = State::Utf8;
+    codePoint_ = byte & 0x07u;
+    smallestCodePoint_ = 0x10000;
+    continuationBytes_ = 3;
+  }
+  // Stray continuation bytes and bytes that never start UTF-8 are dropped.
+}
+
+void KeyDecoder::FeedEscape(std::uint8_t byte, DecodedKeys& keys) {
+  state_ = State::Ground;
+  if (byte == '[') {
+    BeginSequence(State::ControlSequence, false);
+  } else if (byte == 'O') {
+    BeginSequence(State::SingleShift, false);
+  } else if (byte == Esc) {
+    state_ = State::EscapeEscape;
+  } else if (IsPrintable(byte)) {
+    keys.Add(0, AltScanCodeOf(byte));
+  } else if (byte == 0x08 || byte == 0x7F) {
+    keys.Add(0, 14);  // Alt-Backspace
+  } else if (byte == 0x0D) {
+    keys.Add(0, 28);  // Alt-Enter
+  } else if (byte == 0x09) {
+    keys.Add(0, 165);  // Alt-Tab
+  } else {
+    // No Alt form: the Escape was a key of its own, and so is what follows it.
+    keys.Add(Esc, EscapeScan);
+    FeedGround(byte, keys);
+  }
+}
+
+void KeyDecoder::FeedEscapeEscape(std::uint8_t byte, DecodedKeys& keys) {
+  if (byte == '[') {
+    BeginSequence(State::ControlSequence, true);
+  } else if (byte == 'O') {
+    BeginSequence(State::SingleShift, true);
+  } else {
+    keys.Add(Esc, EscapeScan);
+    FeedEscape(byte, keys);
+  }
+}
+
+void KeyDecoder::BeginSequence(State state, bool alt) {
+  state_ = state;
+  alt_ = alt;
+  malformed_ = false;
+  sequenceLength_ = 0;
+  parameterCount_ = 0;
+  parameters_[0] = 0;
+  parameters_[1] = 0;
+}
+
+void KeyDecoder::FeedSequence(std::uint8_t byte, DecodedKeys& keys) {
+  if (byte == Esc) {  // a new key starts before the sequence ended: drop what came so far
+    state_ = State::Escape;
+    return;
+  }
+  if (byte < 0x20 || byte >= 0x7F) {  // not part of any sequence: drop it and take the byte anew
+    state_ = State::Ground;
+    FeedGround(byte, keys);
+    return;
+  }
+  if (state_ == State::ControlSequence && sequenceLength_ == 0 && byte == '[') {
+    state_ = State::LinuxFunction;
+    return;
+  }
+  if (++sequenceLength_ > LongestSequence) malformed_ = true;
+  if (byte >= '0' && byte <= '9') {
+    if (parameterCount_ == 0) parameterCount_ = 1;
+    if (parameterCount_ <= 2) {
+      int& parameter = parameters_[parameterCount_ - 1];
+      if (parameter <= LargestParameter) parameter = parameter * 10 + (byte - '0');
+    }
+  } else if (byte == ';') {
+    if (parameterCount_ == 0) parameterCount_ = 1;
+    if (++parameterCount_ > 2) malformed_ = true;
+  } else if (byte == '$' || byte >= 0x40) {
+    // The final byte; rxvt ends its Shift forms with '$', which elsewhere is an intermediate byte.
+    const State sequence = state_;
+    state_ = State::Ground;
+    if (malformed_) return;
+    if (sequence == State::ControlSequence) {
+      FinishControlSequence(byte, keys);
+    } else {
+      FinishSingleShift(byte, keys);
+    }
+  } else {
+    malformed_ = true;  // private markers (< = > ?), sub-parameters (:), intermediates
+  }
+}
+
+void KeyDecoder::FeedLinuxFunction(std::uint8_t byte, DecodedKeys& keys) {
+  state_ = State::Ground;
+  if (byte >= 'A' && byte <= 'E') {
+    AddNamedKey(static_cast<NamedKey>(F1 + (byte - 'A')), alt_ ? AltBit : 0, keys);
+  } else if (byte == Esc) {
+    state_ = State::Escape;
+  } else if (byte < 0x20 || byte >= 0x7F) {
+    FeedGround(byte, keys);
+  }
+}
+
+void KeyDecoder::FeedUtf8(std::uint8_t byte, DecodedKeys& keys) {
+  if ((byte & 0xC0) != 0x80) {  // the character was cut short: drop it, take the byte anew
+    state_ = State::Ground;
+    FeedGround(byte, keys);
+    return;
+  }
+  codePoint_ = (codePoint_ << 6) | (byte & 0x3Fu);
+  if (--continuationBytes_ > 0) return;
+  state_ = State::Ground;
+  const bool wellFormed = codePoint_ >= smallestCodePoint_ && codePoint_ <= 0x10FFFF &&
+                          !(codePoint_ >= 0xD800 && codePoint_ <= 0xDFFF);
+  if (!wellFormed) return;
+  const std::uint8_t character = Cp437ByteOf(codePoint_);
+  if (character != 0) keys.Add(character, 0);
+}
+
+int KeyDecoder::SequenceModifiers(bool singleShift) const {
+  int modifiers = 0;
+  if (singleShift || parameterCount_ >= 2) {
+    modifiers = ModifierBits(parameters_[parameterCount_ >= 2 ? 1 : 0]);
+  }
+  return alt_ ? (modifiers | AltBit) : modifiers;
+}
+
+void KeyDecoder::FinishControlSequence(std::uint8_t final, DecodedKeys& keys) const {
+  const int modifiers = SequenceModifiers(false);
+  const int first = parameters_[0];
+  switch (final) {
+    case 'A': case 'B': case 'C': case 'D': case 'H': case 'F':
+      AddNamedKey(CursorKey(final), modifiers, keys);
+      break;
+    case 'P': case 'Q': case 'R': case 'S':
+      // Only with a first parameter of 1 (or none): CSI row;column R is a cursor report.
+      if (first <= 1) AddNamedKey(PfKey(final), modifiers, keys);
+      break;
+    case 'Z':
+      keys.Add(0, 15);  // Shift-Tab
+      break;
+    case '~':
+      AddNamedKey(TildeKey(first), modifiers, keys);
+      break;
+    case '$':  // rxvt: Shift
+      AddNamedKey(TildeKey(first), modifiers | ShiftBit, keys);
+      break;
+    case '^':  // rxvt: Ctrl
+    case '@':  // rxvt: Ctrl and Shift
+      AddNamedKey(TildeKey(first), modifiers | ControlBit, keys);
+      break;
+    case 'a': case 'b': case 'c': case 'd':  // rxvt: Shift with a cursor key
+      AddNamedKey(RxvtCursorKey(final), modifiers | ShiftBit, keys);
+      break;
+    default:
+      break;  // unknown: dropped
+  }
+}
+
+void KeyDecoder::FinishSingleShift(std::uint8_t final, DecodedKeys& keys) const {
+  const int modifiers = SequenceModifiers(true);
+  std::uint8_t character = 0;
+  std::uint8_t scan = 0;
+  if (CursorKey(final) != NoKey) {
+    AddNamedKey(CursorKey(final), modifiers, keys);
+  } else if (PfKey(final) != NoKey) {
+    AddNamedKey(PfKey(final), modifiers, keys);
+  } else if (RxvtCursorKey(final) != NoKey) {  // rxvt: Ctrl with a cursor key
+    AddNamedKey(RxvtCursorKey(final), modifiers | ControlBit, keys);
+  } else if (KeypadKey(final, character, scan)) {
+    keys.Add(character, scan);
+  }
+}
+
+}  // namespace Terminal

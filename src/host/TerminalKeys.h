@@ -1,0 +1,88 @@
+// The key decoder: turns the bytes a terminal sends for key presses into PC keystrokes (character
+// code and scan code, as the BIOS keyboard buffer holds them). A pure state machine: bytes go in
+// one at a time, and the caller reports when the lone-Escape timeout has passed with Flush().
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Pc.h"
+
+namespace Terminal {
+
+// The keystrokes one byte (or one flush) gives: none, one, or up to three (Escapes that turned out
+// to be keys of their own, then the key that followed them).
+struct DecodedKeys {
+  static constexpr int Capacity = 3;
+  Pc::KeyStroke Keys[Capacity];
+  int Count = 0;
+
+  // Adds a keystroke.
+  void Add(std::uint8_t character, std::uint8_t scan) {
+    if (Count < Capacity) Keys[Count++] = Pc::KeyStroke{character, scan};
+  }
+};
+
+// How long a lone Escape waits for a following byte before it counts as the Escape key.
+constexpr int EscapeTimeoutMilliseconds = 30;
+
+class KeyDecoder {
+ public:
+  // Takes the next byte the terminal sent.
+  DecodedKeys Feed(std::uint8_t byte);
+
+  // No byte followed within the timeout: what is held back becomes keys (a lone Escape, an Alt
+  // key) or, when it is part of a sequence, is dropped.
+  DecodedKeys Flush();
+
+  // True when bytes are held back waiting for more; the caller then calls Flush() after the
+  // timeout without a new byte.
+  bool Pending() const { return state_ != State::Ground; }
+
+ private:
+  enum class State {
+    Ground,           // between keys
+    Escape,           // ESC
+    EscapeEscape,     // ESC ESC: two Escapes, or an Alt prefix in front of a sequence
+    ControlSequence,  // ESC [ ...
+    LinuxFunction,    // ESC [ [ (the Linux console's F1-F5)
+    SingleShift,      // ESC O ...
+    Utf8,             // a UTF-8 character's continuation bytes
+  };
+
+  // A byte in the Ground state.
+  void FeedGround(std::uint8_t byte, DecodedKeys& keys);
+  // A byte after ESC.
+  void FeedEscape(std::uint8_t byte, DecodedKeys& keys);
+  // A byte after ESC ESC.
+  void FeedEscapeEscape(std::uint8_t byte, DecodedKeys& keys);
+  // A byte of the parameters or the final byte of ESC [ or ESC O.
+  void FeedSequence(std::uint8_t byte, DecodedKeys& keys);
+  // The byte after ESC [ [.
+  void FeedLinuxFunction(std::uint8_t byte, DecodedKeys& keys);
+  // A continuation byte of a UTF-8 character.
+  void FeedUtf8(std::uint8_t byte, DecodedKeys& keys);
+
+  // Starts collecting the parameters of a sequence.
+  void BeginSequence(State state, bool alt);
+  // Decodes a finished ESC [ sequence from its final byte.
+  void FinishControlSequence(std::uint8_t final, DecodedKeys& keys) const;
+  // Decodes a finished ESC O sequence from its final byte.
+  void FinishSingleShift(std::uint8_t final, DecodedKeys& keys) const;
+  // The modifier keys of the sequence: its second parameter in the xterm form (the only one in the
+  // older SS3 form), plus the Alt prefix.
+  int SequenceModifiers(bool singleShift) const;
+
+  State state_ = State::Ground;
+  // The sequence being collected.
+  bool alt_ = false;        // led by an extra ESC (rxvt's Alt)
+  bool malformed_ = false;  // private markers, intermediates, too many parameters
+  int sequenceLength_ = 0;  // bytes after the introducer
+  int parameterCount_ = 0;  // parameters begun so far
+  int parameters_[2] = {0, 0};
+  // The UTF-8 character being collected.
+  std::uint32_t codePoint_ = 0;
+  std::uint32_t smallestCodePoint_ = 0;  // below this the form was overlong
+  int continuationBytes_ = 0;
+};
+
+}  // namespace Terminal

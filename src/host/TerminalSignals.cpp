@@ -1,0 +1,142 @@
+// The terminal host's signal handlers and the self-pipe that wakes its wait.
+#include "host/TerminalSignals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "host/TerminalSequences.h"
+#include "platform/Pc.h"
+
+namespace Terminal {
+
+PendingSignals Pending = {0, 0, 0, 0};
+
+namespace {
+
+int WakeRead = -1;
+int WakeWrite = -1;
+
+// Prepared for the crash handler, which may call nothing that is not async-signal-safe.
+int CrashFd = -1;
+termios CrashModes;
+char CrashReset[64];
+std::size_t CrashResetLength = 0;
+
+// An own stack for the crash handler, so that it runs even after the stack overflowed.
+alignas(16) char CrashStack[64 * 1024];
+
+// Makes the host's wait return; keeps errno as the interrupted code had it.
+void Wake() {
+  const int savedErrno = errno;
+  if (WakeWrite >= 0) {
+    const char byte = 1;
+    const ssize_t ignored = write(WakeWrite, &byte, 1);  // a full pipe already wakes the wait
+    (void)ignored;
+  }
+  errno = savedErrno;
+}
+
+void OnBreak(int) {
+  Pc::BreakPending = 1;
+  Wake();
+}
+
+void OnResize(int) {
+  Pending.Resize = 1;
+  Wake();
+}
+
+void OnStop(int) {
+  Pending.Stop = 1;
+  Wake();
+}
+
+void OnContinue(int) {
+  Pending.Continue = 1;
+  Wake();
+}
+
+void OnEnd(int signal) {
+  Pending.End = signal;
+  Wake();
+}
+
+// Hands the terminal back, then dies by the same signal (the handler was reset on entry).
+void OnCrash(int signal) {
+  if (CrashFd >= 0) {
+    const ssize_t ignored = write(CrashFd, CrashReset, CrashResetLength);
+    (void)ignored;
+    tcsetattr(CrashFd, TCSANOW, &CrashModes);
+  }
+  raise(signal);
+}
+
+// Installs a handler for the signal with the flags.
+void Handle(int signal, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  sigaction(signal, &action, nullptr);
+}
+
+// Prepares what the crash handler writes: the terminal handed back, the cursor under the picture.
+void PrepareCrashReset(int terminalFd, const termios& original) {
+  CrashFd = terminalFd;
+  CrashModes = original;
+  CrashResetLength = 0;
+  for (std::string_view part : {RestoreSequence, BelowPictureSequence}) {
+    for (char c : part) {
+      if (CrashResetLength < sizeof CrashReset) CrashReset[CrashResetLength++] = c;
+    }
+  }
+}
+
+}  // namespace
+
+bool InstallSignalHandlers(int terminalFd, const termios& original) {
+  int ends[2];
+  if (pipe(ends) != 0) return false;
+  for (int end : ends) {
+    fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
+    fcntl(end, F_SETFD, FD_CLOEXEC);
+  }
+  WakeRead = ends[0];
+  WakeWrite = ends[1];
+  PrepareCrashReset(terminalFd, original);
+
+  stack_t stack{};
+  stack.ss_sp = CrashStack;
+  stack.ss_size = sizeof CrashStack;
+  sigaltstack(&stack, nullptr);
+
+  Handle(SIGINT, OnBreak, SA_RESTART);
+  Handle(SIGWINCH, OnResize, SA_RESTART);
+  Handle(SIGTSTP, OnStop, SA_RESTART);
+  Handle(SIGCONT, OnContinue, SA_RESTART);
+  for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) Handle(signal, OnEnd, SA_RESTART);
+  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    Handle(signal, OnCrash, static_cast<int>(SA_RESETHAND | SA_ONSTACK));
+  }
+  Handle(SIGPIPE, SIG_IGN, 0);
+  Handle(SIGXFSZ, SIG_IGN, 0);
+  return true;
+}
+
+int SignalWakeFd() { return WakeRead; }
+
+void DrainSignalWake() {
+  char bytes[64];
+  while (read(WakeRead, bytes, sizeof bytes) > 0) {
+  }
+}
+
+void StopAsSuspended() {
+  Handle(SIGTSTP, SIG_DFL, 0);
+  raise(SIGTSTP);  // the process stops here until it is continued
+  Handle(SIGTSTP, OnStop, SA_RESTART);
+}
+
+}  // namespace Terminal

@@ -1,0 +1,72 @@
+// The DOS file calls of the PC, on files in the current directory. Every call answers with a DOS
+// error code: 0 for success, else the number a DOS program would have met (2 file not found,
+// 5 access denied, 100 read past the end, 101 write failed, ...). The calls never end the program;
+// the caller tests the code as soon as the call returns.
+#pragma once
+
+#include <cstdint>
+
+namespace Dos {
+
+using ErrorCode = std::uint16_t;
+
+constexpr ErrorCode Ok = 0;
+constexpr ErrorCode FileNotFound = 2;
+constexpr ErrorCode PathNotFound = 3;
+constexpr ErrorCode TooManyOpenFiles = 4;
+constexpr ErrorCode AccessDenied = 5;
+constexpr ErrorCode InvalidHandle = 6;
+constexpr ErrorCode DiskReadError = 100;
+constexpr ErrorCode DiskWriteError = 101;
+constexpr ErrorCode FileNotOpen = 103;
+constexpr ErrorCode GeneralFailure = 162;
+
+// An open file: a slot of the handle table, or none.
+struct FileHandle {
+  int Slot = -1;
+};
+
+// Opens an existing file for reading, at its first byte.
+ErrorCode OpenForReading(const char* name, FileHandle& file);
+
+// Creates a file for writing, replacing a regular file of the same name with an empty one. A name
+// that is a symbolic link is refused with access denied, so the program never writes through one.
+ErrorCode CreateForWriting(const char* name, FileHandle& file);
+
+// The size of an open file in bytes.
+ErrorCode FileSize(FileHandle file, std::int32_t& size);
+
+// Sets the read position. A position before the start does not fail; the next read does.
+ErrorCode Seek(FileHandle file, std::int32_t position);
+
+// Reads one byte; 100 at the end of the file.
+ErrorCode ReadByte(FileHandle file, std::uint8_t& byte);
+
+// Reads up to count bytes from the read position; got is 0 at the end of the file.
+ErrorCode ReadBytes(FileHandle file, std::uint8_t* buffer, std::uint16_t count, std::uint16_t& got);
+
+// Writes one byte; 101 when the disk cannot take it.
+ErrorCode WriteByte(FileHandle file, std::uint8_t byte);
+
+// Closes the file; the handle becomes none.
+ErrorCode Close(FileHandle& file);
+
+// Deletes a file by name.
+ErrorCode Delete(const char* name);
+
+// The folder that stands for the current directory of the PC: the real current directory unless a
+// host chose another (tests run each program run in a folder of its own). Closes nothing.
+void SetCurrentDirectory(const char* path);
+
+// How long each byte read or written takes, in microseconds (0, the default, for no delay). The
+// terminal host gives the disk the pace of the PC's, so that the progress bar at start is seen.
+void SetByteTransferDelay(int microseconds);
+
+// Closes every file the program left open (a program that ended with a run-time error).
+void CloseAllFiles();
+
+// The DOS error code for a failure the real system reported (an errno value) in one kind of call.
+enum class CallKind { Open, Create, Read, Write, Seek, Close, Delete };
+ErrorCode ErrorCodeFor(int systemError, CallKind call);
+
+}  // namespace Dos

@@ -1,0 +1,123 @@
+// The ansconv program itself: its exit codes, what it prints, and that a failed generate leaves
+// no output files behind.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ArtFiles.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+const std::string Edition = std::string(ANSART_FIXTURES) + "/edition";
+
+// What one run of ansconv did.
+struct RunResult {
+  int ExitCode = -1;
+  std::string Out;
+  std::string Err;
+};
+
+// The whole text of a file.
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs ansconv with the arguments (each quoted) in a scratch folder, capturing its output.
+RunResult Ansconv(const AnsTest::ScratchFolder& folder, const std::vector<std::string>& arguments) {
+  std::string command = "'" + std::string(ANSCONV_PATH) + "'";
+  for (const std::string& argument : arguments) command += " '" + argument + "'";
+  command += " >'" + folder.File("out.txt") + "' 2>'" + folder.File("err.txt") + "'";
+  const int status = std::system(command.c_str());
+  RunResult run;
+  if (WIFEXITED(status)) run.ExitCode = WEXITSTATUS(status);
+  run.Out = ReadText(folder.File("out.txt"));
+  run.Err = ReadText(folder.File("err.txt"));
+  return run;
+}
+
+TEST(Ansconv, BadUsageExits2WithTheUsage) {
+  AnsTest::ScratchFolder folder;
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"convert"},
+      {"generate", "--layout", "l.txt", "--index", "i.dat"},
+      {"generate", "--layout", "a", "--layout", "b", "--index", "i", "--out", "o"},
+      {"generate", "--layout", "l.txt", "--index", "i.dat", "--out"},
+      {"generate", "--layuot", "l.txt", "--index", "i.dat", "--out", "o"},
+      {"show"},
+      {"show", "a.ans", "b.ans"},
+      {"show", "a.ans", "--colour"}};
+  for (const std::vector<std::string>& arguments : cases) {
+    const RunResult run = Ansconv(folder, arguments);
+    EXPECT_EQ(run.ExitCode, 2) << testing::PrintToString(arguments);
+    EXPECT_THAT(run.Err, HasSubstr("usage: ansconv")) << testing::PrintToString(arguments);
+  }
+}
+
+TEST(Ansconv, HelpPrintsTheUsage) {
+  AnsTest::ScratchFolder folder;
+  const RunResult run = Ansconv(folder, {"--help"});
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_THAT(run.Out, HasSubstr("ansconv show FILE [--plain]"));
+}
+
+TEST(Ansconv, ShowPrintsTheRowsAndTheRecord) {
+  AnsTest::ScratchFolder folder;
+  const RunResult run = Ansconv(folder, {"show", Edition + "/pictures/menu.ans", "--plain"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out.substr(0, 81), "Menu" + std::string(76, ' ') + "\n");
+  EXPECT_THAT(run.Out, HasSubstr(std::string(77, ' ') + "end\nsauce: title \"fixture menu\""));
+}
+
+TEST(Ansconv, ShowNamesTheByteAFileFailsAt) {
+  AnsTest::ScratchFolder folder;
+  folder.Write("bad.ans", "fine\r\nnot \x1b[?7h");
+  const RunResult run = Ansconv(folder, {"show", folder.File("bad.ans")});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Err, folder.File("bad.ans") + ":2:7: unsupported parameter byte '?' in ESC[?7h\n");
+  EXPECT_EQ(run.Out, "");
+}
+
+TEST(Ansconv, GenerateWritesBothSources) {
+  AnsTest::ScratchFolder folder;
+  const RunResult run =
+      Ansconv(folder, {"generate", "--layout", Edition + "/layout.txt", "--index",
+                       Edition + "/index.dat", "--out", folder.File("generated")});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Err, "");
+  EXPECT_THAT(ReadText(folder.File("generated/Pictures.cpp")),
+              HasSubstr("const ScreenImage ViewerScreen = {ViewerPicture};"));
+  EXPECT_THAT(ReadText(folder.File("generated/Banks.cpp")), HasSubstr("ArticleBankCount = 2;"));
+}
+
+TEST(Ansconv, FailedGenerateNamesTheFileAndLeavesNoOutput) {
+  AnsTest::ScratchFolder folder;
+  std::string layout = ReadText(Edition + "/layout.txt");
+  layout.replace(layout.find("pictures/list.ans"), 17, "pictures/lost.ans");
+  folder.Write("edition/layout.txt", layout);
+  for (const char* file :
+       {"pictures/boot.ans", "pictures/menu.ans", "pictures/exit.ans", "pictures/viewer.ans",
+        "articles/intro-01.ans", "articles/intro-02.ans", "articles/arti-01.ans"}) {
+    folder.Write(std::string("edition/") + file, ReadText(Edition + "/" + file));
+  }
+  const RunResult run =
+      Ansconv(folder, {"generate", "--layout", folder.File("edition/layout.txt"), "--index",
+                       Edition + "/index.dat", "--out", folder.File("generated")});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_THAT(run.Err, HasSubstr(folder.File("edition/pictures/lost.ans") + ": cannot read"));
+  EXPECT_FALSE(std::filesystem::exists(folder.File("generated/Pictures.cpp")));
+  EXPECT_FALSE(std::filesystem::exists(folder.File("generated/Banks.cpp")));
+  EXPECT_FALSE(std::filesystem::exists(folder.File("generated/Pictures.cpp.tmp")));
+}
+
+}  // namespace
