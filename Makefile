@@ -1,10 +1,12 @@
 # The reader's two everyday commands: `make run` builds and starts it, `make test` builds and runs
 # every test, once plainly and once with the address and undefined-behaviour sanitizers.
+# `make bench` prints what the terminal host sends for the program's real screens.
 BUILD ?= build
 SANITIZED_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
 
-.PHONY: run build test test-plain test-sanitized setup clean
+.PHONY: run build test test-plain test-sanitized bench setup clean
 
 run: build
 	cd $(BUILD) && ./Zol-05.Exe
@@ -25,6 +27,10 @@ test-sanitized: setup
 	cmake --build $(SANITIZED_BUILD) -j $(JOBS)
 	cd $(SANITIZED_BUILD) && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target zol-bench
+	$(BUILD)/bench/zol-bench
 
 setup:
 	@scripts/setup-debian.sh

@@ -17,7 +17,9 @@ namespace {
 constexpr int CubeLevels[6] = {0x00, 0x5F, 0x87, 0xAF, 0xD7, 0xFF};
 
 // True when the text is set and not empty.
-bool IsSet(const char* text) { return text != nullptr && text[0] != '\0'; }
+bool IsSet(const char* text) {
+  return text != nullptr && text[0] != '\0';
+}
 
 // The red, green and blue of an entry 16-255 of the 256-colour table.
 void PaletteEntryRgb(int entry, int& red, int& green, int& blue) {

@@ -19,6 +19,8 @@ namespace {
 
 // Each phase of the PC's blink: 16 frames of the VGA's 70 Hz, on and then off.
 constexpr int BlinkPhaseMilliseconds = 229;
+// How often the screen is shown while the program draws without waiting (the progress bar).
+constexpr int ProgressFrameMilliseconds = 40;
 // Reads of typed bytes that CollectTypedKeys makes at most, so that a flood cannot hold it.
 constexpr int MostReadsPerCollect = 16;
 
@@ -30,7 +32,9 @@ long long NowMilliseconds() {
 }
 
 // True when the PC has a key in its buffer or a break to act on: the wait is over.
-bool KeyOrBreakWaiting() { return Pc::Hardware.Keyboard.Count > 0 || Pc::BreakPending != 0; }
+bool KeyOrBreakWaiting() {
+  return Pc::Hardware.Keyboard.Count > 0 || Pc::BreakPending != 0;
+}
 
 }  // namespace
 
@@ -74,7 +78,15 @@ void TerminalHost::CollectTypedKeys() {
   FlushEscapeIfDue(NowMilliseconds());
 }
 
-void TerminalHost::Beep() { presenter_.RingBell(); }
+void TerminalHost::Beep() {
+  presenter_.RingBell();
+}
+
+void TerminalHost::ScreenChanged() {
+  if (NowMilliseconds() - lastPresentAt_ < ProgressFrameMilliseconds) return;
+  HandleSignals();
+  Present();
+}
 
 void TerminalHost::EndProgram(int exitCode) {
   if (tooSmall_) {
@@ -89,6 +101,7 @@ void TerminalHost::EndProgram(int exitCode) {
 }
 
 void TerminalHost::Present() {
+  lastPresentAt_ = NowMilliseconds();
   if (tooSmall_) {
     if (!noticeShown_) Write(presenter_.PresentNotice(columns_, rows_));
     noticeShown_ = true;
@@ -134,7 +147,7 @@ void TerminalHost::ReadTypedBytes() {
 }
 
 void TerminalHost::Deliver(const DecodedKeys& keys) {
-  if (false) return;  // the user cannot see what the keys would do
+  if (tooSmall_) return;  // the user cannot see what the keys would do
   for (int i = 0; i < keys.Count; i++) Pc::PushKey(keys.Keys[i]);  // a full buffer drops keys
 }
 
@@ -175,6 +188,7 @@ void TerminalHost::UpdateSize() {
 void TerminalHost::Suspend() {
   WriteAll(output_, RestoreSequence);
   WriteAll(output_, BelowPictureSequence);
+  tcsetattr(input_, TCSANOW, &original_);
   StopAsSuspended();
   Pending.Continue = 0;  // the continue that woke the process is answered here
   Resume();
@@ -191,6 +205,7 @@ void TerminalHost::Resume() {
 void TerminalHost::EndAfterSignal(int signal) {
   WriteAll(output_, RestoreSequence);
   WriteAll(output_, BelowPictureSequence);
+  tcsetattr(input_, TCSANOW, &original_);
   std::_Exit(ExitCodeAfterSignal(signal));
 }
 

@@ -16,7 +16,9 @@ namespace Terminal {
 
 // Exit codes of the ends the program itself does not choose: 128 plus the signal's number, as a
 // shell reports a process ended by that signal. A terminal that went away ends as a hang-up.
-constexpr int ExitCodeAfterSignal(int signal) { return 128 + signal; }
+constexpr int ExitCodeAfterSignal(int signal) {
+  return 128 + signal;
+}
 
 class TerminalHost final : public Pc::Host {
  public:
@@ -29,6 +31,7 @@ class TerminalHost final : public Pc::Host {
   void WaitForKey() override;
   void CollectTypedKeys() override;
   void Beep() override;
+  void ScreenChanged() override;
   [[noreturn]] void EndProgram(int exitCode) override;
 
  private:
@@ -72,6 +75,7 @@ class TerminalHost final : public Pc::Host {
   bool blinkVisibleShown_ = true;  // the blink phase of the shown frame
   long long blinkEpoch_ = 0;       // when the blink phases started
   long long lastByteAt_ = 0;       // when the last byte came in
+  long long lastPresentAt_ = 0;    // when the screen was last shown
 };
 
 }  // namespace Terminal

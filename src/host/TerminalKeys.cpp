@@ -22,8 +22,28 @@ constexpr int MetaBit = 8;
 
 // The keys without a character, with the PC's scan codes alone and with Shift, Ctrl or Alt.
 enum NamedKey {
-  Home, Up, PageUp, Left, Right, End, Down, PageDown, Insert, Delete,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Home,
+  Up,
+  PageUp,
+  Left,
+  Right,
+  End,
+  Down,
+  PageDown,
+  Insert,
+  Delete,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
   NoKey
 };
 
@@ -32,11 +52,11 @@ struct ScanCodes {
 };
 
 constexpr ScanCodes NamedKeyCodes[] = {
-    {71, 71, 119, 151},   {72, 72, 141, 152},   {73, 73, 132, 153},   {75, 75, 115, 155},
-    {77, 77, 116, 157},   {79, 79, 117, 159},   {80, 80, 145, 160},   {81, 81, 118, 161},
-    {82, 82, 146, 162},   {83, 83, 147, 163},   {59, 84, 94, 104},    {60, 85, 95, 105},
-    {61, 86, 96, 106},    {62, 87, 97, 107},    {63, 88, 98, 108},    {64, 89, 99, 109},
-    {65, 90, 100, 110},   {66, 91, 101, 111},   {67, 92, 102, 112},   {68, 93, 103, 113},
+    {71, 71, 119, 151},   {72, 72, 141, 152},   {73, 73, 132, 153}, {75, 75, 115, 155},
+    {77, 77, 116, 157},   {79, 79, 117, 159},   {80, 80, 145, 160}, {81, 81, 118, 161},
+    {82, 82, 146, 162},   {83, 83, 147, 163},   {59, 84, 94, 104},  {60, 85, 95, 105},
+    {61, 86, 96, 106},    {62, 87, 97, 107},    {63, 88, 98, 108},  {64, 89, 99, 109},
+    {65, 90, 100, 110},   {66, 91, 101, 111},   {67, 92, 102, 112}, {68, 93, 103, 113},
     {133, 135, 137, 139}, {134, 136, 138, 140},
 };
 
@@ -47,16 +67,16 @@ struct LayoutKey {
 };
 
 constexpr LayoutKey Layout[] = {
-    {'1', '!', 2},   {'2', '@', 3},   {'3', '#', 4},  {'4', '$', 5},   {'5', '%', 6},
-    {'6', '^', 7},   {'7', '&', 8},   {'8', '*', 9},  {'9', '(', 10},  {'0', ')', 11},
-    {'-', '_', 12},  {'=', '+', 13},  {'q', 'Q', 16}, {'w', 'W', 17},  {'e', 'E', 18},
-    {'r', 'R', 19},  {'t', 'T', 20},  {'y', 'Y', 21}, {'u', 'U', 22},  {'i', 'I', 23},
-    {'o', 'O', 24},  {'p', 'P', 25},  {'[', '{', 26}, {']', '}', 27},  {'a', 'A', 30},
-    {'s', 'S', 31},  {'d', 'D', 32},  {'f', 'F', 33}, {'g', 'G', 34},  {'h', 'H', 35},
-    {'j', 'J', 36},  {'k', 'K', 37},  {'l', 'L', 38}, {';', ':', 39},  {'\'', '"', 40},
-    {'`', '~', 41},  {'\\', '|', 43}, {'z', 'Z', 44}, {'x', 'X', 45},  {'c', 'C', 46},
-    {'v', 'V', 47},  {'b', 'B', 48},  {'n', 'N', 49}, {'m', 'M', 50},  {',', '<', 51},
-    {'.', '>', 52},  {'/', '?', 53},  {' ', ' ', 57},
+    {'1', '!', 2},  {'2', '@', 3},   {'3', '#', 4},  {'4', '$', 5},  {'5', '%', 6},
+    {'6', '^', 7},  {'7', '&', 8},   {'8', '*', 9},  {'9', '(', 10}, {'0', ')', 11},
+    {'-', '_', 12}, {'=', '+', 13},  {'q', 'Q', 16}, {'w', 'W', 17}, {'e', 'E', 18},
+    {'r', 'R', 19}, {'t', 'T', 20},  {'y', 'Y', 21}, {'u', 'U', 22}, {'i', 'I', 23},
+    {'o', 'O', 24}, {'p', 'P', 25},  {'[', '{', 26}, {']', '}', 27}, {'a', 'A', 30},
+    {'s', 'S', 31}, {'d', 'D', 32},  {'f', 'F', 33}, {'g', 'G', 34}, {'h', 'H', 35},
+    {'j', 'J', 36}, {'k', 'K', 37},  {'l', 'L', 38}, {';', ':', 39}, {'\'', '"', 40},
+    {'`', '~', 41}, {'\\', '|', 43}, {'z', 'Z', 44}, {'x', 'X', 45}, {'c', 'C', 46},
+    {'v', 'V', 47}, {'b', 'B', 48},  {'n', 'N', 49}, {'m', 'M', 50}, {',', '<', 51},
+    {'.', '>', 52}, {'/', '?', 53},  {' ', ' ', 57},
 };
 
 // The scan code of the key that types a printable ASCII character.
@@ -77,7 +97,9 @@ std::uint8_t AltScanCodeOf(std::uint8_t character) {
 }
 
 // True for the bytes of the printable ASCII characters.
-bool IsPrintable(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x7E; }
+bool IsPrintable(std::uint8_t byte) {
+  return byte >= 0x20 && byte <= 0x7E;
+}
 
 // Adds a key without a character, with the code of its strongest modifier (Alt, then Ctrl, then
 // Shift), as the PC's keyboard routine ranks them.
@@ -101,58 +123,51 @@ int ModifierBits(int parameter) {
   return (parameter >= 2 && parameter <= 16) ? parameter - 1 : 0;
 }
 
-// The key of a VT220-style sequence CSI n ~ (with rxvt's and the Linux console's numbers).
+// The keys of the VT220-style sequences CSI n ~, by n (with rxvt's and the Linux console's).
+struct TildeNumber {
+  int Number;
+  NamedKey Key;
+};
+
+constexpr TildeNumber TildeKeys[] = {
+    {1, Home}, {2, Insert}, {3, Delete}, {4, End},  {5, PageUp}, {6, PageDown}, {7, Home},
+    {8, End},  {11, F1},    {12, F2},    {13, F3},  {14, F4},    {15, F5},      {17, F6},
+    {18, F7},  {19, F8},    {20, F9},    {21, F10}, {23, F11},   {24, F12},
+};
+
+// The key of CSI n ~.
 NamedKey TildeKey(int number) {
-  switch (number) {
-    case 1: case 7: return Home;
-    case 2: return Insert;
-    case 3: return Delete;
-    case 4: case 8: return End;
-    case 5: return PageUp;
-    case 6: return PageDown;
-    case 11: return F1;
-    case 12: return F2;
-    case 13: return F3;
-    case 14: return F4;
-    case 15: return F5;
-    case 17: return F6;
-    case 18: return F7;
-    case 19: return F8;
-    case 20: return F9;
-    case 21: return F10;
-    case 23: return F11;
-    case 24: return F12;
-    default: return NoKey;
+  for (const TildeNumber& entry : TildeKeys) {
+    if (entry.Number == number) return entry.Key;
   }
+  return NoKey;
+}
+
+// The key of a final byte among the finals, which name the keys in order; NoKey for others.
+template <std::size_t Count>
+NamedKey KeyOfFinal(std::uint8_t final, const char (&finals)[Count], const NamedKey* keys) {
+  for (std::size_t i = 0; i + 1 < Count; i++) {
+    if (static_cast<std::uint8_t>(finals[i]) == final) return keys[i];
+  }
+  return NoKey;
 }
 
 // The key of a cursor or editing key's final letter (A-D, H, F), shared by CSI and SS3.
 NamedKey CursorKey(std::uint8_t final) {
-  switch (final) {
-    case 'A': return Up;
-    case 'B': return Down;
-    case 'C': return Right;
-    case 'D': return Left;
-    case 'H': return Home;
-    case 'F': return End;
-    default: return NoKey;
-  }
+  static constexpr NamedKey Keys[] = {Up, Down, Right, Left, Home, End};
+  return KeyOfFinal(final, "ABCDHF", Keys);
 }
 
 // The function key of a final letter P-S (F1-F4), shared by CSI and SS3.
 NamedKey PfKey(std::uint8_t final) {
-  return (final >= 'P' && final <= 'S') ? static_cast<NamedKey>(F1 + (final - 'P')) : NoKey;
+  static constexpr NamedKey Keys[] = {F1, F2, F3, F4};
+  return KeyOfFinal(final, "PQRS", Keys);
 }
 
 // The cursor key of rxvt's lower-case finals a-d (with Shift after CSI, with Ctrl after SS3).
 NamedKey RxvtCursorKey(std::uint8_t final) {
-  switch (final) {
-    case 'a': return Up;
-    case 'b': return Down;
-    case 'c': return Right;
-    case 'd': return Left;
-    default: return NoKey;
-  }
+  static constexpr NamedKey Keys[] = {Up, Down, Right, Left};
+  return KeyOfFinal(final, "abcd", Keys);
 }
 
 // A key of the numeric keypad in application mode (SS3 j-y, X, M): its character and the PC's
@@ -179,18 +194,30 @@ bool KeypadKey(std::uint8_t final, std::uint8_t& character, std::uint8_t& scan) 
   return false;
 }
 
+// The control codes whose keys are no Ctrl-letter: the code, then the PC's character and scan code.
+struct ControlKey {
+  std::uint8_t Code, Character, Scan;
+};
+
+constexpr ControlKey ControlKeys[] = {
+    {0x00, 0, 3},      // Ctrl-@, as Ctrl-2 on the PC
+    {0x08, 8, 14},     // Backspace, sent as BS
+    {0x7F, 8, 14},     // Backspace, sent as DEL
+    {0x09, 9, 15},     // Tab
+    {0x0D, 13, 28},    // Enter
+    {0x1C, 0x1C, 43},  // Ctrl-backslash
+    {0x1D, 0x1D, 27},  // Ctrl-]
+    {0x1E, 0x1E, 7},   // Ctrl-^
+    {0x1F, 0x1F, 12},  // Ctrl-_
+};
+
 // Adds the key of a control code or a printable ASCII character (any byte below 0x80 but ESC).
 void AddAsciiKey(std::uint8_t byte, DecodedKeys& keys) {
-  switch (byte) {
-    case 0x00: keys.Add(0, 3); return;       // Ctrl-@, as Ctrl-2 on the PC
-    case 0x08: case 0x7F: keys.Add(8, 14); return;  // Backspace, whichever code the terminal sends
-    case 0x09: keys.Add(9, 15); return;      // Tab
-    case 0x0D: keys.Add(13, 28); return;     // Enter
-    case 0x1C: keys.Add(0x1C, 43); return;   // Ctrl-backslash
-    case 0x1D: keys.Add(0x1D, 27); return;   // Ctrl-]
-    case 0x1E: keys.Add(0x1E, 7); return;    // Ctrl-^
-    case 0x1F: keys.Add(0x1F, 12); return;   // Ctrl-_
-    default: break;
+  for (const ControlKey& control : ControlKeys) {
+    if (control.Code == byte) {
+      keys.Add(control.Character, control.Scan);
+      return;
+    }
   }
   if (byte < 0x20) {
     keys.Add(byte, ScanCodeOf(static_cast<std::uint8_t>('a' + byte - 1)));  // Ctrl with a letter
@@ -212,13 +239,25 @@ std::uint8_t Cp437ByteOf(std::uint32_t codePoint) {
 DecodedKeys KeyDecoder::Feed(std::uint8_t byte) {
   DecodedKeys keys;
   switch (state_) {
-    case State::Ground: FeedGround(byte, keys); break;
-    case State::Escape: FeedEscape(byte, keys); break;
-    case State::EscapeEscape: FeedEscapeEscape(byte, keys); break;
+    case State::Ground:
+      FeedGround(byte, keys);
+      break;
+    case State::Escape:
+      FeedEscape(byte, keys);
+      break;
+    case State::EscapeEscape:
+      FeedEscapeEscape(byte, keys);
+      break;
     case State::ControlSequence:
-    case State::SingleShift: FeedSequence(byte, keys); break;
-    case State::LinuxFunction: FeedLinuxFunction(byte, keys); break;
-    case State::Utf8: FeedUtf8(byte, keys); break;
+    case State::SingleShift:
+      FeedSequence(byte, keys);
+      break;
+    case State::LinuxFunction:
+      FeedLinuxFunction(byte, keys);
+      break;
+    case State::Utf8:
+      FeedUtf8(byte, keys);
+      break;
   }
   return keys;
 }
@@ -394,33 +433,23 @@ int KeyDecoder::SequenceModifiers(bool singleShift) const {
 void KeyDecoder::FinishControlSequence(std::uint8_t final, DecodedKeys& keys) const {
   const int modifiers = SequenceModifiers(false);
   const int first = parameters_[0];
-  switch (final) {
-    case 'A': case 'B': case 'C': case 'D': case 'H': case 'F':
-      AddNamedKey(CursorKey(final), modifiers, keys);
-      break;
-    case 'P': case 'Q': case 'R': case 'S':
-      // Only with a first parameter of 1 (or none): CSI row;column R is a cursor report.
-      if (first <= 1) AddNamedKey(PfKey(final), modifiers, keys);
-      break;
-    case 'Z':
-      keys.Add(0, 15);  // Shift-Tab
-      break;
-    case '~':
-      AddNamedKey(TildeKey(first), modifiers, keys);
-      break;
-    case '$':  // rxvt: Shift
-      AddNamedKey(TildeKey(first), modifiers | ShiftBit, keys);
-      break;
-    case '^':  // rxvt: Ctrl
-    case '@':  // rxvt: Ctrl and Shift
-      AddNamedKey(TildeKey(first), modifiers | ControlBit, keys);
-      break;
-    case 'a': case 'b': case 'c': case 'd':  // rxvt: Shift with a cursor key
-      AddNamedKey(RxvtCursorKey(final), modifiers | ShiftBit, keys);
-      break;
-    default:
-      break;  // unknown: dropped
+  if (CursorKey(final) != NoKey) {
+    AddNamedKey(CursorKey(final), modifiers, keys);
+  } else if (PfKey(final) != NoKey) {
+    // Only with a first parameter of 1 (or none): CSI row;column R is a cursor report.
+    if (first <= 1) AddNamedKey(PfKey(final), modifiers, keys);
+  } else if (RxvtCursorKey(final) != NoKey) {  // rxvt: Shift with a cursor key
+    AddNamedKey(RxvtCursorKey(final), modifiers | ShiftBit, keys);
+  } else if (final == '~') {
+    AddNamedKey(TildeKey(first), modifiers, keys);
+  } else if (final == '$') {  // rxvt: Shift
+    AddNamedKey(TildeKey(first), modifiers | ShiftBit, keys);
+  } else if (final == '^' || final == '@') {  // rxvt: Ctrl, and Ctrl with Shift
+    AddNamedKey(TildeKey(first), modifiers | ControlBit, keys);
+  } else if (final == 'Z') {
+    keys.Add(0, 15);  // Shift-Tab
   }
+  // Any other final: an unknown sequence, dropped.
 }
 
 void KeyDecoder::FinishSingleShift(std::uint8_t final, DecodedKeys& keys) const {

@@ -9,10 +9,13 @@
 
 #include "host/TerminalHost.h"
 #include "host/TerminalModes.h"
+#include "platform/Dos.h"
 #include "platform/Pc.h"
 #include "shell/Program.h"
 
 namespace {
+
+constexpr int ExtractionByteMicroseconds = 60;
 
 // The program's name as the user started it, for messages.
 const char* ProgramName(const char* argv0) {
@@ -51,5 +54,8 @@ int main(int, char** argv) {
   }
   Pc::ResetMachine();
   Pc::AttachHost(host);
+  // The PC's disk took its time over the byte-by-byte copy at start; at that pace the boot
+  // picture and its progress bar stay up for about half a second instead of a flash.
+  Dos::SetByteTransferDelay(ExtractionByteMicroseconds);
   RunMagazine();
 }

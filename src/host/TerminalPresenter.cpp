@@ -17,7 +17,9 @@ constexpr int LongestRewrite = 8;  // cells a move may rewrite instead of jumpin
 constexpr std::uint8_t BlinkBit = 0x80;
 
 // True when the character shows as an empty cell.
-bool IsBlankCharacter(std::uint8_t character) { return Pc::Cp437Glyphs[character] == 0x20; }
+bool IsBlankCharacter(std::uint8_t character) {
+  return Pc::Cp437Glyphs[character] == 0x20;
+}
 
 // The bytes of a character's glyph in UTF-8.
 int GlyphLength(std::uint8_t character) {
@@ -61,7 +63,8 @@ bool Presenter::HasVisibleBlink(const std::uint8_t* cells) {
   for (int cell = 0; cell < CellCount; cell++) {
     const std::uint8_t character = cells[cell * 2];
     const std::uint8_t attribute = cells[cell * 2 + 1];
-    if ((attribute & BlinkBit) != 0 && LookOf(character, attribute, true) != LookOf(character, attribute, false)) {
+    if ((attribute & BlinkBit) != 0 &&
+        LookOf(character, attribute, true) != LookOf(character, attribute, false)) {
       return true;
     }
   }
@@ -191,9 +194,16 @@ int Presenter::RewriteCost(int row, int toColumn) const {
 
 void Presenter::MoveTo(int column, int row) {
   if (cursorKnown_ && cursorRow_ == row && cursorColumn_ == column) return;
-  enum class Move { Position, Return, Absolute, Forward, Rewrite, NextLine } move = Move::Position;
+  AppendMove(CheapestMove(column, row), column, row);
+  cursorKnown_ = true;
+  cursorColumn_ = column;
+  cursorRow_ = row;
+}
+
+Presenter::Move Presenter::CheapestMove(int column, int row) const {
+  Move move = Move::Position;
   int best = CursorPositionCost(column, row);
-  // Picks a move when it is shorter than the best so far.
+  // Takes a move when it is shorter than the best so far.
   const auto consider = [&](Move candidate, int cost) {
     if (cost >= 0 && cost < best) {
       move = candidate;
@@ -211,6 +221,10 @@ void Presenter::MoveTo(int column, int row) {
   } else if (cursorKnown_ && row == cursorRow_ + 1 && column == 0) {
     consider(Move::NextLine, cursorColumn_ == 0 ? 1 : 2);
   }
+  return move;
+}
+
+void Presenter::AppendMove(Move move, int column, int row) {
   switch (move) {
     case Move::Position:
       out_.Append("\x1b[");
@@ -235,16 +249,16 @@ void Presenter::MoveTo(int column, int row) {
       out_.Append('C');
       break;
     case Move::Rewrite:
-      while (cursorColumn_ < column) DrawCell(row * Columns + cursorColumn_, shown_[row * Columns + cursorColumn_]);
+      while (cursorColumn_ < column) {
+        const int index = row * Columns + cursorColumn_;
+        DrawCell(index, shown_[index]);
+      }
       break;
     case Move::NextLine:
-      // The row below is never the last of the terminal, so the line feed does not scroll.
+      // The row below is never the terminal's last, so the line feed does not scroll.
       out_.Append(cursorColumn_ == 0 ? "\n" : "\r\n");
       break;
   }
-  cursorKnown_ = true;
-  cursorColumn_ = column;
-  cursorRow_ = row;
 }
 
 void Presenter::SetCursorVisible(bool visible) {

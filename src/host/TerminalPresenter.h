@@ -70,8 +70,15 @@ class Presenter {
   void DrawCursor(const ScreenFrame& frame);
   // Appends one cell at the terminal's cursor, which must be there.
   void DrawCell(int index, Look look);
+  // The ways to move the terminal's cursor: ESC [ row ; column H, CR, ESC [ column G,
+  // ESC [ n C, writing the cells in between again, CR LF.
+  enum class Move { Position, Return, Absolute, Forward, Rewrite, NextLine };
   // Appends the cheapest move of the terminal's cursor to (column, row), counted from 0.
   void MoveTo(int column, int row);
+  // The cheapest move from where the terminal's cursor is.
+  Move CheapestMove(int column, int row) const;
+  // Appends the move.
+  void AppendMove(Move move, int column, int row);
   // The bytes it takes to rewrite the cells from the cursor up to the column as they are shown,
   // or -1 when one of them needs other colours than the terminal's current ones.
   int RewriteCost(int row, int toColumn) const;
@@ -86,10 +93,10 @@ class Presenter {
   SgrParameters backgrounds_[8];
   OutputBuffer<OutputCapacity> out_;
   Look shown_[CellCount];
-  bool shownValid_ = false;   // shown_ holds what the terminal shows
-  bool needsClear_ = true;    // the terminal's contents are unknown
+  bool shownValid_ = false;  // shown_ holds what the terminal shows
+  bool needsClear_ = true;   // the terminal's contents are unknown
   bool bellPending_ = false;
-  int penForeground_ = -1;    // the terminal's current colours; -1 unknown
+  int penForeground_ = -1;  // the terminal's current colours; -1 unknown
   int penBackground_ = -1;
   bool cursorKnown_ = false;  // the terminal's cursor position is known
   int cursorColumn_ = 0;

@@ -125,7 +125,9 @@ bool InstallSignalHandlers(int terminalFd, const termios& original) {
   return true;
 }
 
-int SignalWakeFd() { return WakeRead; }
+int SignalWakeFd() {
+  return WakeRead;
+}
 
 void DrainSignalWake() {
   char bytes[64];

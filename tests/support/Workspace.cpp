@@ -37,6 +37,7 @@ Workspace::~Workspace() {
 
 void Workspace::CopyBuiltProgram() const {
   WriteFile(ExecutableName, ReadWholeFile(ZOL_EXE));
+  chmod(PathOf(ExecutableName).c_str(), 0755);  // runnable, for the tests that start it
 }
 
 void Workspace::WriteProgramWithIndex(const std::string& index) const {

@@ -1,0 +1,57 @@
+// The per-key path allocates nothing: presenting frames and decoding keys, counted through the
+// program-wide operator new of this test program.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "host/TerminalKeys.h"
+#include "host/TerminalPresenter.h"
+
+namespace {
+std::atomic<long> Allocations{0};
+}
+
+// The replacement pairs malloc with free itself; the compiler cannot see that across the calls.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+  Allocations++;
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+  throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept {
+  std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+  std::free(memory);
+}
+
+namespace {
+
+TEST(PerKeyPath, PresentingAndDecodingAllocateNothing) {
+  static std::array<std::uint8_t, 4000> cells{};
+  static Terminal::Presenter presenter(Terminal::ColourDepth::TrueColour);
+  Terminal::KeyDecoder decoder;
+  const std::string typed = "\x1b[A\x1b[1;5B\x1bOPa\xc3\xa9\x1b\x1b[5~\r\x1b";
+
+  const long before = Allocations.load();
+  for (int frame = 0; frame < 50; frame++) {
+    for (std::size_t i = 0; i < cells.size(); i++) {
+      cells[i] = static_cast<std::uint8_t>(i * 31 + static_cast<std::size_t>(frame) * 7);
+    }
+    const Terminal::ScreenFrame screen{cells.data(), frame % 80, frame % 25, frame % 2 == 0};
+    if (frame == 25) presenter.Invalidate();
+    presenter.RingBell();
+    EXPECT_FALSE(presenter.Present(screen, frame % 3 == 0).empty());
+    for (char byte : typed) decoder.Feed(static_cast<std::uint8_t>(byte));
+    decoder.Flush();
+  }
+  EXPECT_FALSE(presenter.PresentNotice(70, 20).empty());
+  EXPECT_EQ(Allocations.load() - before, 0);
+}
+
+}  // namespace

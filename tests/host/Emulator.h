@@ -1,0 +1,57 @@
+// A real terminal emulator (libvterm) for the tests: takes what the terminal host writes and tells
+// what a user would see, cell by cell, and compares it with a PC screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "host/TerminalColours.h"
+
+struct VTerm;
+struct VTermScreen;
+
+class Emulator {
+ public:
+  Emulator(int columns, int rows);
+  ~Emulator();
+  Emulator(const Emulator&) = delete;
+  Emulator& operator=(const Emulator&) = delete;
+
+  // Takes bytes as the terminal would receive them.
+  void Feed(std::string_view bytes);
+  // Changes the emulator's size, as a user resizing the window.
+  void Resize(int columns, int rows);
+
+  // The code point shown at (column, row), both from 0; a never written cell shows a space.
+  std::uint32_t GlyphAt(int column, int row) const;
+  // True when the cell at (column, row) has the terminal's default colours.
+  bool DefaultColoursAt(int column, int row) const;
+  // One row as UTF-8 text.
+  std::string RowText(int row) const;
+  // True when some row holds the text.
+  bool Shows(std::string_view text) const;
+
+  bool CursorVisible() const { return cursorVisible_; }
+  int CursorColumn() const;
+  int CursorRow() const;
+  int Bells() const { return bells_; }
+
+  // How the emulator differs from the PC's screen (4,000 bytes of cells at the top left, blinking
+  // cells in the given phase, colours as the depth sends them): empty when it shows the same,
+  // else the first cell that differs. A blank cell, or one whose colours are equal, must show a
+  // space in its background; its foreground is not looked at, since it does not show.
+  std::string DifferenceFrom(const std::uint8_t* cells, bool blinkVisible,
+                             Terminal::ColourDepth depth) const;
+
+ private:
+  static int OnTermProp(int prop, void* value, void* user);
+  static int OnBell(void* user);
+
+  VTerm* terminal_;
+  VTermScreen* screen_;
+  int columns_;
+  int rows_;
+  bool cursorVisible_ = true;
+  int bells_ = 0;
+};

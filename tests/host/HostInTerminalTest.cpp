@@ -1,0 +1,69 @@
+// The terminal host on a pseudo-terminal without the magazine: a process of the test's own sets
+// the PC's screen, and the host shows it and takes the keys while it waits.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+
+#include "PtySession.h"
+#include "host/TerminalHost.h"
+
+namespace {
+
+// The PC's screen of these tests: grey dots, and a blinking word in yellow on blue.
+std::array<std::uint8_t, 4000> BlinkingScreen() {
+  std::array<std::uint8_t, 4000> cells{};
+  for (std::size_t cell = 0; cell < 2000; cell++) {
+    cells[cell * 2] = '.';
+    cells[cell * 2 + 1] = 0x07;
+  }
+  const char word[] = "BLINK";
+  for (std::size_t i = 0; i < 5; i++) {
+    cells[(3 * 80 + 10 + i) * 2] = static_cast<std::uint8_t>(word[i]);
+    cells[(3 * 80 + 10 + i) * 2 + 1] = 0x9E;
+  }
+  return cells;
+}
+
+// In the test's process on the terminal: the screen, a beep, one key wait; the exit code tells
+// which key came (7 for an x).
+void ShowBlinkingScreenAndWaitForAKey() {
+  static Terminal::TerminalHost host(STDIN_FILENO, STDOUT_FILENO,
+                                     Terminal::ColourDepth::TrueColour);
+  if (!host.Start()) _exit(3);
+  Pc::ResetMachine();
+  const std::array<std::uint8_t, 4000> cells = BlinkingScreen();
+  std::memcpy(Pc::Hardware.ColourText, cells.data(), cells.size());
+  Pc::Hardware.CursorStart = 0x26;  // hidden
+  Pc::AttachHost(&host);
+  Pc::Beep();
+  Pc::WaitForKey();
+  Pc::KeyStroke key{};
+  const bool isX = Pc::PopKey(key) && key.Char == 'x' && key.Scan == 45;
+  Pc::EndProgram(isX ? 7 : 8);
+}
+
+TEST(HostInTerminal, KeepsBlinkingWhileItWaitsAndRingsTheBellOnce) {
+  const std::array<std::uint8_t, 4000> cells = BlinkingScreen();
+  const auto shows = [&cells](bool blinkVisible) {
+    return [&cells, blinkVisible](const Emulator& screen) {
+      return screen.DifferenceFrom(cells.data(), blinkVisible, Terminal::ColourDepth::TrueColour)
+          .empty();
+    };
+  };
+  PtySession session(ShowBlinkingScreenAndWaitForAKey);
+  EXPECT_TRUE(session.WaitFor(shows(true), 1000));
+  EXPECT_TRUE(session.WaitFor(shows(false), 1000));  // a phase later, the word is gone
+  EXPECT_TRUE(session.WaitFor(shows(true), 1000));   // and back
+  EXPECT_EQ(session.Screen().Bells(), 1);
+  EXPECT_FALSE(session.Screen().CursorVisible());
+  session.Type("x");
+  const int status = session.WaitForExit();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << status;
+  EXPECT_TRUE(SameModes(session.Modes(), session.ModesBefore()));
+  EXPECT_TRUE(session.Screen().CursorVisible());
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+// The key decoder against tables of {bytes typed -> PC keystrokes} for the terminal families it
+// serves, with the Escape timeout between chunks of bytes.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "host/TerminalKeys.h"
+
+namespace {
+
+using Keys = std::vector<std::pair<int, int>>;  // {character code, scan code}
+
+// One row of a table: bytes in chunks, with the Escape timeout passing after each chunk.
+struct Case {
+  const char* Name;
+  std::vector<std::string> Chunks;
+  Keys Expected;
+};
+
+// The keystrokes the decoder gives for the chunks.
+Keys Decode(const std::vector<std::string>& chunks) {
+  Terminal::KeyDecoder decoder;
+  Keys keys;
+  const auto take = [&keys](const Terminal::DecodedKeys& decoded) {
+    for (int i = 0; i < decoded.Count; i++)
+      keys.emplace_back(decoded.Keys[i].Char, decoded.Keys[i].Scan);
+  };
+  for (const std::string& chunk : chunks) {
+    for (char byte : chunk) take(decoder.Feed(static_cast<std::uint8_t>(byte)));
+    take(decoder.Flush());
+    EXPECT_FALSE(decoder.Pending());
+  }
+  return keys;
+}
+
+// Checks every row of a table.
+void ExpectTable(const std::vector<Case>& table) {
+  for (const Case& row : table) {
+    SCOPED_TRACE(row.Name);
+    EXPECT_EQ(Decode(row.Chunks), row.Expected);
+  }
+}
+
+constexpr int Esc = 27;
+
+TEST(KeyDecoder, XtermCursorAndFunctionKeys) {
+  ExpectTable({
+      {"Up", {"\x1b[A"}, {{0, 72}}},
+      {"Down", {"\x1b[B"}, {{0, 80}}},
+      {"Right", {"\x1b[C"}, {{0, 77}}},
+      {"Left", {"\x1b[D"}, {{0, 75}}},
+      {"Home", {"\x1b[H"}, {{0, 71}}},
+      {"End", {"\x1b[F"}, {{0, 79}}},
+      {"application Up", {"\x1bOA"}, {{0, 72}}},
+      {"application Down", {"\x1bOB"}, {{0, 80}}},
+      {"application Right", {"\x1bOC"}, {{0, 77}}},
+      {"application Left", {"\x1bOD"}, {{0, 75}}},
+      {"application Home", {"\x1bOH"}, {{0, 71}}},
+      {"application End", {"\x1bOF"}, {{0, 79}}},
+      {"F1-F4", {"\x1bOP\x1bOQ\x1bOR\x1bOS"}, {{0, 59}, {0, 60}, {0, 61}, {0, 62}}},
+      {"Shift-Up is Up, as on the PC", {"\x1b[1;2A"}, {{0, 72}}},
+      {"Ctrl-Up", {"\x1b[1;5A"}, {{0, 141}}},
+      {"Alt-Down", {"\x1b[1;3B"}, {{0, 160}}},
+      {"Ctrl-Shift-End: Ctrl wins", {"\x1b[1;6F"}, {{0, 117}}},
+      {"Meta-Left counts as Alt", {"\x1b[1;9D"}, {{0, 155}}},
+      {"Ctrl-Alt-Home: Alt wins", {"\x1b[1;7H"}, {{0, 151}}},
+      {"Shift-F1", {"\x1b[1;2P"}, {{0, 84}}},
+      {"Ctrl-F4", {"\x1b[1;5S"}, {{0, 97}}},
+      {"Alt-F3", {"\x1b[1;3R"}, {{0, 106}}},
+      {"older Shift-F2 (ESC O 2 Q)", {"\x1bO2Q"}, {{0, 85}}},
+      {"Shift-Tab", {"\x1b[Z"}, {{0, 15}}},
+      {"keypad Enter in application mode", {"\x1bOM"}, {{13, 28}}},
+      {"keypad 0, plus, star", {"\x1bOp\x1bOk\x1bOj"}, {{'0', 82}, {'+', 78}, {'*', 55}}},
+  });
+}
+
+TEST(KeyDecoder, Vt220TildeKeys) {
+  ExpectTable({
+      {"Home (Find)", {"\x1b[1~"}, {{0, 71}}},
+      {"Insert", {"\x1b[2~"}, {{0, 82}}},
+      {"Delete", {"\x1b[3~"}, {{0, 83}}},
+      {"End (Select)", {"\x1b[4~"}, {{0, 79}}},
+      {"Page Up", {"\x1b[5~"}, {{0, 73}}},
+      {"Page Down", {"\x1b[6~"}, {{0, 81}}},
+      {"F5-F10",
+       {"\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~"},
+       {{0, 63}, {0, 64}, {0, 65}, {0, 66}, {0, 67}, {0, 68}}},
+      {"F11, F12", {"\x1b[23~\x1b[24~"}, {{0, 133}, {0, 134}}},
+      {"Ctrl-Page Up", {"\x1b[5;5~"}, {{0, 132}}},
+      {"Alt-Page Down", {"\x1b[6;3~"}, {{0, 161}}},
+      {"Shift-F12", {"\x1b[24;2~"}, {{0, 136}}},
+      {"Ctrl-Delete", {"\x1b[3;5~"}, {{0, 147}}},
+      {"Alt-F10", {"\x1b[21;3~"}, {{0, 113}}},
+  });
+}
+
+TEST(KeyDecoder, RxvtLinuxConsoleAndScreen) {
+  ExpectTable({
+      {"rxvt Home, End", {"\x1b[7~\x1b[8~"}, {{0, 71}, {0, 79}}},
+      {"rxvt F1-F4", {"\x1b[11~\x1b[12~\x1b[13~\x1b[14~"}, {{0, 59}, {0, 60}, {0, 61}, {0, 62}}},
+      {"rxvt Ctrl-Page Up", {"\x1b[5^"}, {{0, 132}}},
+      {"rxvt Shift-Page Down", {"\x1b[6$"}, {{0, 81}}},
+      {"rxvt Shift-F11", {"\x1b[23$"}, {{0, 135}}},
+      {"rxvt Ctrl-Shift-Insert", {"\x1b[2@"}, {{0, 146}}},
+      {"rxvt Shift-Up", {"\x1b[a"}, {{0, 72}}},
+      {"rxvt Ctrl-Down", {"\x1bOb"}, {{0, 145}}},
+      {"rxvt Ctrl-Right", {"\x1bOc"}, {{0, 116}}},
+      {"rxvt Alt-Up (extra Escape)", {"\x1b\x1b[A"}, {{0, 152}}},
+      {"rxvt Alt-Page Up", {"\x1b\x1b[5~"}, {{0, 153}}},
+      {"Linux console F1-F5",
+       {"\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E"},
+       {{0, 59}, {0, 60}, {0, 61}, {0, 62}, {0, 63}}},
+      {"Linux console Home, End", {"\x1b[1~\x1b[4~"}, {{0, 71}, {0, 79}}},
+      {"screen Page Up, Page Down", {"\x1b[5~\x1b[6~"}, {{0, 73}, {0, 81}}},
+      {"tmux Ctrl-Left", {"\x1b[1;5D"}, {{0, 115}}},
+  });
+}
+
+TEST(KeyDecoder, ControlCodesAndCharacters) {
+  ExpectTable({
+      {"Enter", {"\r"}, {{13, 28}}},
+      {"Tab", {"\t"}, {{9, 15}}},
+      {"Backspace as DEL", {"\x7f"}, {{8, 14}}},
+      {"Backspace as BS", {"\b"}, {{8, 14}}},
+      {"Ctrl-J", {"\n"}, {{10, 36}}},
+      {"Ctrl-A", {"\x01"}, {{1, 30}}},
+      {"Ctrl-@", {std::string(1, '\0')}, {{0, 3}}},
+      {"Ctrl-]", {"\x1d"}, {{29, 27}}},
+      {"letters", {"aZ"}, {{'a', 30}, {'Z', 44}}},
+      {"capital H is code 72, with its own scan code", {"H"}, {{'H', 35}}},
+      {"digits and symbols",
+       {"1!0~ /"},
+       {{'1', 2}, {'!', 2}, {'0', 11}, {'~', 41}, {' ', 57}, {'/', 53}}},
+  });
+}
+
+TEST(KeyDecoder, EscapeAndAlt) {
+  ExpectTable({
+      {"lone Escape after the timeout", {"\x1b"}, {{Esc, 1}}},
+      {"lone Escape, then a key", {"\x1b", "a"}, {{Esc, 1}, {'a', 30}}},
+      {"Escape, then '[' typed slowly", {"\x1b", "["}, {{Esc, 1}, {'[', 26}}},
+      {"Escape, then 'O' typed slowly", {"\x1b", "O"}, {{Esc, 1}, {'O', 24}}},
+      {"Escape, then Down", {"\x1b", "\x1b[B"}, {{Esc, 1}, {0, 80}}},
+      {"two Escapes at once", {"\x1b\x1b"}, {{Esc, 1}, {Esc, 1}}},
+      {"three Escapes at once", {"\x1b\x1b\x1b"}, {{Esc, 1}, {Esc, 1}, {Esc, 1}}},
+      {"Escape, then Alt-Enter", {"\x1b\x1b\r"}, {{Esc, 1}, {0, 28}}},
+      {"Escape and a control code without an Alt form", {"\x1b\x01"}, {{Esc, 1}, {1, 30}}},
+      {"Alt-x, Alt-X", {"\x1bx\x1bX"}, {{0, 45}, {0, 45}}},
+      {"Alt-digits",
+       {"\x1b"
+        "1\x1b"
+        "0"},
+       {{0, 120}, {0, 129}}},
+      {"Alt-minus, Alt-equals", {"\x1b-\x1b="}, {{0, 130}, {0, 131}}},
+      {"Alt-Enter, Alt-Backspace", {"\x1b\r\x1b\x7f"}, {{0, 28}, {0, 14}}},
+      {"Alt-[ (ESC [ and nothing more)", {"\x1b["}, {{0, 26}}},
+      {"Alt-O (ESC O and nothing more)", {"\x1bO"}, {{0, 24}}},
+  });
+}
+
+TEST(KeyDecoder, UnknownAndBrokenSequencesAreDroppedWhole) {
+  ExpectTable({
+      {"unknown tilde key", {"\x1b[99~x"}, {{'x', 45}}},
+      {"F13 and above", {"\x1b[25~\x1b[34~x"}, {{'x', 45}}},
+      {"private sequence (device attributes)", {"\x1b[?1;2cq"}, {{'q', 16}}},
+      {"bracketed paste marks", {"\x1b[200~a\x1b[201~"}, {{'a', 30}}},
+      {"focus in and out", {"\x1b[I\x1b[Ox"}, {{'x', 45}}},
+      {"cursor position report is no F3", {"\x1b[24;80R"}, {}},
+      {"too many parameters", {"\x1b[1;2;3Ax"}, {{'x', 45}}},
+      {"sub-parameters", {"\x1b[1:2Ax"}, {{'x', 45}}},
+      {"kitty's CSI u", {"\x1b[97;5ux"}, {{'x', 45}}},
+      {"unknown SS3 final", {"\x1bOzx"}, {{'x', 45}}},
+      {"unknown Linux console key", {"\x1b[[Zx"}, {{'x', 45}}},
+      {"endless parameters", {"\x1b[" + std::string(60, '1') + "Ax"}, {{'x', 45}}},
+      {"a sequence cut by a new one", {"\x1b[1;\x1b[B"}, {{0, 80}}},
+      {"a sequence cut by a control code", {"\x1b[1\r"}, {{13, 28}}},
+      {"a sequence cut by the timeout", {"\x1b[1;5", "a"}, {{'a', 30}}},
+  });
+}
+
+TEST(KeyDecoder, Utf8BecomesCodePage437) {
+  ExpectTable({
+      {"e acute", {"\xc3\xa9"}, {{0x82, 0}}},
+      {"light shade", {"\xe2\x96\x91"}, {{0xB0, 0}}},
+      {"smiling face", {"\xe2\x98\xba"}, {{0x01, 0}}},
+      {"sharp s", {"\xc3\x9f"}, {{0xE1, 0}}},
+      {"middle dot", {"\xc2\xb7"}, {{0xFA, 0}}},
+      {"house", {"\xe2\x8c\x82"}, {{0x7F, 0}}},
+      {"Escape, then a UTF-8 character", {"\x1b\xc3\xa9"}, {{Esc, 1}, {0x82, 0}}},
+      {"no code page 437 glyph: euro sign", {"\xe2\x82\xac"}, {}},
+      {"no code page 437 glyph: emoji", {"\xf0\x9f\x98\x80"}, {}},
+      {"cut short by an ASCII byte",
+       {"\xc3"
+        "a"},
+       {{'a', 30}}},
+      {"stray continuation byte",
+       {"\xa9"
+        "b"},
+       {{'b', 48}}},
+      {"overlong slash", {"\xc0\xaf\xe0\x80\xaf"}, {}},
+      {"surrogate", {"\xed\xa0\x80"}, {}},
+      {"cut short by the timeout", {"\xe2\x96", "c"}, {{'c', 46}}},
+  });
+}
+
+// Whatever bytes came before, once the timeout passed the next key comes through whole.
+TEST(KeyDecoder, RandomBytesNeverSwallowTheNextKey) {
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> length(0, 12);
+  std::uniform_int_distribution<int> anyByte(0, 255);
+  const std::string introducers[] = {"\x1b", "\x1b[", "\x1bO", "\x1b[[", "\x1b\x1b", "\xe2"};
+  for (int round = 0; round < 5000; round++) {
+    Terminal::KeyDecoder decoder;
+    std::string junk = introducers[static_cast<std::size_t>(round) % 6];
+    for (int i = length(random); i > 0; i--) junk += static_cast<char>(anyByte(random));
+    int produced = 0;
+    for (char byte : junk) produced += decoder.Feed(static_cast<std::uint8_t>(byte)).Count;
+    produced += decoder.Flush().Count;
+    ASSERT_LE(produced, static_cast<int>(junk.size()) + 1);
+    ASSERT_FALSE(decoder.Pending());
+    const Terminal::DecodedKeys next = decoder.Feed('\r');
+    ASSERT_EQ(next.Count, 1);
+    EXPECT_EQ(next.Keys[0].Char, 13);
+    EXPECT_EQ(next.Keys[0].Scan, 28);
+  }
+}
+
+TEST(KeyDecoder, HoldsBackOnlyWhatMayContinue) {
+  Terminal::KeyDecoder decoder;
+  EXPECT_EQ(decoder.Feed('a').Count, 1);
+  EXPECT_FALSE(decoder.Pending());
+  EXPECT_EQ(decoder.Feed(0x1B).Count, 0);
+  EXPECT_TRUE(decoder.Pending());
+  EXPECT_EQ(decoder.Feed('[').Count, 0);
+  EXPECT_TRUE(decoder.Pending());
+  EXPECT_EQ(decoder.Feed('B').Count, 1);
+  EXPECT_FALSE(decoder.Pending());
+  EXPECT_EQ(decoder.Flush().Count, 0);
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+// Running a program on a pseudo-terminal for the tests.
+#include "PtySession.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+namespace {
+
+// The monotonic clock in milliseconds.
+long long Now() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// In the program's own process: puts it on its terminal and starts it; never returns.
+[[noreturn]] void StartProgram(const std::string& program, const std::string& directory, int slave,
+                               int pipeWrite, const Launch& launch,
+                               const std::function<void()>& body) {
+  setpgid(0, 0);
+  signal(SIGTTOU, SIG_IGN);  // a process may take the terminal's foreground only so
+  tcsetpgrp(slave, getpid());
+  signal(SIGTTOU, SIG_DFL);
+  const int input = launch.InputFromNull ? open("/dev/null", O_RDONLY) : slave;
+  const int output = launch.OutputToPipe ? pipeWrite : slave;
+  dup2(input, 0);
+  dup2(output, 1);
+  dup2(output, 2);
+  for (int fd = 3; fd < 256; fd++) close(fd);
+  if (launch.FileSizeLimit > 0) {
+    const rlimit limit{static_cast<rlim_t>(launch.FileSizeLimit),
+                       static_cast<rlim_t>(launch.FileSizeLimit)};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  if (body) {
+    body();
+    _exit(0);
+  }
+  if (chdir(directory.c_str()) != 0) _exit(126);
+  char* const arguments[] = {const_cast<char*>("./Zol-05.Exe"), nullptr};
+  char* const environment[] = {const_cast<char*>("TERM=xterm-256color"),
+                               const_cast<char*>("COLORTERM=truecolor"),
+                               const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
+  execve(program.c_str(), arguments, environment);
+  _exit(127);
+}
+
+// In the child: does what a shell does for a job, so that job control works as in a real
+// session (a process group of the program's own in the terminal's foreground, under a session
+// leader that stays). Reports the program's process id through the pipe, waits for it, and ends
+// the way it ended.
+[[noreturn]] void RunAsShell(const std::string& program, const std::string& directory, int slave,
+                             int pipeWrite, int report, const Launch& launch,
+                             const std::function<void()>& body) {
+  setsid();
+  ioctl(slave, TIOCSCTTY, 0);
+  const pid_t child = fork();
+  if (child == 0) StartProgram(program, directory, slave, pipeWrite, launch, body);
+  setpgid(child, child);
+  signal(SIGHUP, SIG_IGN);  // a hang-up is the program's to answer
+  if (write(report, &child, sizeof child) != static_cast<ssize_t>(sizeof child)) _exit(125);
+  close(report);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) _exit(124);
+  }
+  if (WIFEXITED(status)) _exit(WEXITSTATUS(status));
+  const rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
+  const int signalNumber = WTERMSIG(status);
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
+  _exit(128 + signalNumber);
+}
+
+// The state letter of a process in /proc (R running, S sleeping, T stopped, ...).
+char ProcessState(pid_t process) {
+  std::ifstream file("/proc/" + std::to_string(process) + "/stat");
+  std::string line;
+  std::getline(file, line);
+  const std::size_t end = line.rfind(')');
+  return end != std::string::npos && end + 2 < line.size() ? line[end + 2] : '?';
+}
+
+}  // namespace
+
+PtySession::PtySession(const std::string& program, const std::string& directory,
+                       const Launch& launch)
+    : PtySession(program, directory, launch, nullptr) {}
+
+PtySession::PtySession(const std::function<void()>& body, const Launch& launch)
+    : PtySession(std::string(), std::string(), launch, body) {}
+
+PtySession::PtySession(const std::string& program, const std::string& directory,
+                       const Launch& launch, const std::function<void()>& body)
+    : columns_(launch.Columns), rows_(launch.Rows) {
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(launch.Columns);
+  size.ws_row = static_cast<unsigned short>(launch.Rows);
+  if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("no pty");
+  tcgetattr(slave_, &before_);
+  int pipeEnds[2] = {-1, -1};
+  if (launch.OutputToPipe && pipe(pipeEnds) != 0) throw std::runtime_error("no pipe");
+  int report[2];
+  if (pipe(report) != 0) throw std::runtime_error("no pipe");
+  emulator_ = std::make_unique<Emulator>(columns_, rows_);
+  shell_ = fork();
+  if (shell_ < 0) throw std::runtime_error("no fork");
+  if (shell_ == 0) {
+    close(master_);
+    close(report[0]);
+    RunAsShell(program, directory, slave_, pipeEnds[1], report[1], launch, body);
+  }
+  close(report[1]);
+  if (read(report[0], &child_, sizeof child_) != static_cast<ssize_t>(sizeof child_)) {
+    throw std::runtime_error("the program did not start");
+  }
+  close(report[0]);
+  if (launch.OutputToPipe) {
+    close(pipeEnds[1]);
+    pipe_ = pipeEnds[0];
+  }
+}
+
+PtySession::~PtySession() {
+  if (shell_ > 0 && !exited_) {
+    kill(child_, SIGKILL);
+    waitpid(shell_, nullptr, 0);
+  }
+  for (int fd : {master_, slave_, pipe_}) {
+    if (fd >= 0) close(fd);
+  }
+}
+
+void PtySession::Type(std::string_view bytes) {
+  if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+    throw std::runtime_error("cannot type");
+  }
+}
+
+void PtySession::Signal(int signal) {
+  kill(child_, signal);
+}
+
+void PtySession::Resize(int columns, int rows) {
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(rows);
+  ioctl(master_, TIOCSWINSZ, &size);
+  emulator_->Resize(columns, rows);
+  columns_ = columns;
+  rows_ = rows;
+}
+
+void PtySession::HangUp() {
+  close(master_);
+  master_ = -1;
+  close(slave_);
+  slave_ = -1;
+}
+
+void PtySession::ReadOutput(int timeoutMilliseconds) {
+  const int fd = pipe_ >= 0 ? pipe_ : master_;
+  if (fd < 0) return;
+  pollfd ready{fd, POLLIN, 0};
+  if (poll(&ready, 1, timeoutMilliseconds) <= 0) return;
+  char bytes[65536];
+  const ssize_t count = read(fd, bytes, sizeof bytes);
+  if (count <= 0) return;
+  if (pipe_ >= 0) {
+    piped_.append(bytes, static_cast<std::size_t>(count));
+  } else {
+    emulator_->Feed(std::string_view(bytes, static_cast<std::size_t>(count)));
+  }
+}
+
+bool PtySession::WaitFor(const std::function<bool(const Emulator&)>& condition,
+                         int timeoutMilliseconds) {
+  const long long deadline = Now() + timeoutMilliseconds;
+  while (!condition(*emulator_)) {
+    const long long left = deadline - Now();
+    if (left <= 0) return false;
+    ReadOutput(static_cast<int>(left < 50 ? left : 50));
+  }
+  return true;
+}
+
+int PtySession::WaitForExit(int timeoutMilliseconds) {
+  const long long deadline = Now() + timeoutMilliseconds;
+  int status = 0;
+  while (waitpid(shell_, &status, WNOHANG) == 0) {
+    if (Now() >= deadline) return -1;
+    ReadOutput(10);
+  }
+  exited_ = true;
+  for (int reads = 0; reads < 64; reads++) ReadOutput(0);  // what it wrote before it ended
+  return status;
+}
+
+bool PtySession::WaitForStop(int timeoutMilliseconds) {
+  const long long deadline = Now() + timeoutMilliseconds;
+  while (ProcessState(child_) != 'T') {
+    if (Now() >= deadline) return false;
+    ReadOutput(10);
+  }
+  return true;
+}
+
+termios PtySession::Modes() const {
+  termios modes{};
+  tcgetattr(slave_, &modes);
+  return modes;
+}
+
+void PtySession::ForgetScreen() {
+  emulator_ = std::make_unique<Emulator>(columns_, rows_);
+}
+
+bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}

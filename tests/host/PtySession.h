@@ -1,0 +1,85 @@
+// A program run on a pseudo-terminal of its own, as a user's terminal would run it: the test types
+// bytes, sends signals, resizes the terminal, and reads what the program shows through a real
+// terminal emulator.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Emulator.h"
+
+// How the program is started.
+struct Launch {
+  int Columns = 80;
+  int Rows = 25;
+  bool InputFromNull = false;  // standard input is /dev/null instead of the terminal
+  bool OutputToPipe = false;   // standard output and error go to a pipe instead of the terminal
+  long FileSizeLimit = 0;      // the largest file the program may write, in bytes; 0 for no limit
+};
+
+class PtySession {
+ public:
+  // Starts the program with the folder as current directory.
+  PtySession(const std::string& program, const std::string& directory, const Launch& launch = {});
+  // Runs the function in a process of its own on the terminal instead of a program; the process
+  // ends with exit code 0 when the function returns.
+  explicit PtySession(const std::function<void()>& body, const Launch& launch = {});
+  // Ends the program if it still runs.
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  // Types bytes on the terminal.
+  void Type(std::string_view bytes);
+  // Sends a signal to the program.
+  void Signal(int signal);
+  // Changes the terminal's size; the kernel tells the program with SIGWINCH.
+  void Resize(int columns, int rows);
+  // Closes the terminal's master side, as a terminal window that is closed.
+  void HangUp();
+
+  // Reads what the program writes until the condition holds; false after the timeout.
+  bool WaitFor(const std::function<bool(const Emulator&)>& condition,
+               int timeoutMilliseconds = 3000);
+  // Waits for the program to end and reads the rest of its output; the wait status, or -1 when
+  // it still runs after the timeout.
+  int WaitForExit(int timeoutMilliseconds = 3000);
+  // Waits for the program to stop (Ctrl-Z); false when it did not.
+  bool WaitForStop(int timeoutMilliseconds = 3000);
+
+  // The terminal's modes as they are now, and as they were before the program started.
+  termios Modes() const;
+  const termios& ModesBefore() const { return before_; }
+
+  const Emulator& Screen() const { return *emulator_; }
+  // Starts over with a blank emulator, to see what the program sends from now on.
+  void ForgetScreen();
+  // What came through the pipe, when the output goes to one.
+  const std::string& PipedOutput() const { return piped_; }
+
+ private:
+  PtySession(const std::string& program, const std::string& directory, const Launch& launch,
+             const std::function<void()>& body);
+  // Reads what is ready within the timeout into the emulator (or the pipe's text).
+  void ReadOutput(int timeoutMilliseconds);
+
+  pid_t shell_ = -1;  // the session leader that waits for the program, as a shell would
+  pid_t child_ = -1;  // the program
+  int master_ = -1;
+  int slave_ = -1;  // kept open, so that the modes can be read after the program ended
+  int pipe_ = -1;
+  int columns_;
+  int rows_;
+  bool exited_ = false;
+  termios before_{};
+  std::unique_ptr<Emulator> emulator_;
+  std::string piped_;
+};
+
+// True when the two sets of terminal modes are the same.
+bool SameModes(const termios& a, const termios& b);
