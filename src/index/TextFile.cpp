@@ -61,8 +61,7 @@ void BindTextFile(TextFile& file, const char* name) {
 
 void OpenTextFile(TextFile& file, FailurePlace openPlace, FailurePlace readPlace) {
   char name[80];
-  for (int i = 0; i < file.Name.Length; i++) name[i] = file.Name.Chars[i];
-  name[file.Name.Length] = '\0';
+  file.Name.CopyTo(name);
   const Dos::ErrorCode error = Dos::OpenForReading(name, file.Handle);
   if (error != Dos::Ok) RunError(error, openPlace);
   file.BufferPos = 0;

@@ -2,15 +2,11 @@
 // places; a key wait flushes the keyboard before every read.
 #include "list/ArticleList.h"
 
+#include "screen/KeyCodes.h"
 #include "screen/Screen.h"
 #include "shell/State.h"
 
 namespace {
-
-constexpr std::uint8_t KeyEnter = 13;
-constexpr std::uint8_t KeyEscape = 27;
-constexpr std::uint8_t KeyUp = 72;
-constexpr std::uint8_t KeyDown = 80;
 
 constexpr std::uint8_t ListColumn = 10;
 constexpr std::uint8_t CurrentRow = 16;

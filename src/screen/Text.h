@@ -32,6 +32,11 @@ struct BoundedText {
   void Append(char c) {
     if (Length < Limit) Chars[Length++] = c;
   }
+  // Writes the text with a NUL behind it into out, which has room for Capacity + 1 characters.
+  void CopyTo(char* out) const {
+    std::memcpy(out, Chars, Length);
+    out[Length] = '\0';
+  }
   // True when the text has exactly these characters, no more, no fewer.
   bool Equals(const char* chars, int count) const {
     return Length == count && std::memcmp(Chars, chars, static_cast<std::size_t>(count)) == 0;

@@ -5,6 +5,7 @@
 #include "list/ArticleList.h"
 #include "platform/Dos.h"
 #include "platform/Pc.h"
+#include "screen/KeyCodes.h"
 #include "screen/RunError.h"
 #include "screen/Screen.h"
 #include "shell/Edition.h"
@@ -16,15 +17,10 @@
 
 namespace {
 
-constexpr std::uint8_t KeyEnter = 13;
-constexpr std::uint8_t KeyEscape = 27;
-constexpr std::uint8_t KeyUp = 72;
-constexpr std::uint8_t KeyDown = 80;
-
 constexpr std::uint8_t MenuLabelColour = 11;
 constexpr std::uint8_t MenuLabelColumn = 60;
 
-// Steps 1-6: hide the cursor, show the boot picture, unpack the index file, set up the menu.
+// Start-up: hide the cursor, show the boot picture, unpack the index file, set up the menu.
 void StartUp() {
   HideCursor();
   ClearVideoMemory();
@@ -46,13 +42,12 @@ std::uint8_t ReadMenuKey() {
   return State.LastKey;
 }
 
-// Steps 21-25: the closing picture, the index file deleted, the cursor back, exit code 0.
+// Shutdown: the closing picture, the index file deleted, the cursor back, exit code 0.
 [[noreturn]] void ShutDown() {
   ClearVideoMemory();
   ShowScreenImage(ExitScreen);
   char name[80];
-  for (int i = 0; i < State.IndexFile.Name.Length; i++) name[i] = State.IndexFile.Name.Chars[i];
-  name[State.IndexFile.Name.Length] = '\0';
+  State.IndexFile.Name.CopyTo(name);
   const Dos::ErrorCode error = Dos::Delete(name);
   if (error != Dos::Ok) RunError(error, FailurePlace::DeleteIndexFile);
   ShowCursor();
@@ -60,7 +55,7 @@ std::uint8_t ReadMenuKey() {
   Pc::EndProgram(0);
 }
 
-// Steps 14-18: the article list and the viewer, until Escape leaves the section.
+// A section: the article list and the viewer, until Escape leaves the section.
 void RunSection() {
   for (;;) {
     RunArticleList();

@@ -6,19 +6,11 @@
 #include <cstring>
 
 #include "art/Art.h"
+#include "screen/KeyCodes.h"
 #include "screen/RunError.h"
 #include "screen/Screen.h"
 
 namespace {
-
-constexpr std::uint8_t KeyEnter = 13;
-constexpr std::uint8_t KeyEscape = 27;
-constexpr std::uint8_t KeyHome = 71;
-constexpr std::uint8_t KeyUp = 72;
-constexpr std::uint8_t KeyPageUp = 73;
-constexpr std::uint8_t KeyEnd = 79;
-constexpr std::uint8_t KeyDown = 80;
-constexpr std::uint8_t KeyPageDown = 81;
 
 constexpr int WindowOffset = 7 * TextRowBytes;  // screen row 8, column 1
 constexpr std::uint8_t MarkAttribute = 14;      // yellow on black
