@@ -11,9 +11,11 @@ if(NOT index_size EQUAL built_in_length)
   message(FATAL_ERROR "${INDEX} is ${index_size} bytes, but the program copies out "
                       "${built_in_length} (IndexFileLength in ${LENGTH_HEADER})")
 endif()
-execute_process(COMMAND cat ${PROGRAM} ${INDEX} OUTPUT_FILE ${OUTPUT} RESULT_VARIABLE failed)
+# Written beside and renamed over, so that a reader still running from the old file is no obstacle.
+execute_process(COMMAND cat ${PROGRAM} ${INDEX} OUTPUT_FILE ${OUTPUT}.new RESULT_VARIABLE failed)
 if(failed)
-  message(FATAL_ERROR "could not write ${OUTPUT}")
+  message(FATAL_ERROR "could not write ${OUTPUT}.new")
 endif()
-file(CHMOD ${OUTPUT} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+file(CHMOD ${OUTPUT}.new PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
      WORLD_READ WORLD_EXECUTE)
+file(RENAME ${OUTPUT}.new ${OUTPUT})
