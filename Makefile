@@ -6,7 +6,7 @@ SANITIZED_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: run build test test-plain test-sanitized bench setup clean
+.PHONY: run build test test-plain test-sanitized bench docs-frames setup clean
 
 run: build
 	cd $(BUILD) && ./Zol-05.Exe
@@ -31,6 +31,9 @@ test-sanitized: setup
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target zol-bench
 	$(BUILD)/bench/zol-bench
+
+docs-frames: build
+	cmake --build $(BUILD) -j $(JOBS) --target docs-frames
 
 setup:
 	@scripts/setup-debian.sh

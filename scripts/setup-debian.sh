@@ -11,6 +11,14 @@ needed=(
   "pkg-config:pkg-config"
   "/usr/include/gtest/gtest.h:libgtest-dev"
   "/usr/include/vterm.h:libvterm-dev"
+  "/usr/share/fonts/pc/Px_IBM_VGA9.ttf:fonts-pc"
+  "/usr/include/freetype2/ft2build.h:libfreetype-dev"
+  "/usr/include/png.h:libpng-dev"
+  "/usr/include/SDL2/SDL.h:libsdl2-dev"
+  "/usr/include/X11/Xlib.h:libx11-dev"
+  "Xvfb:xvfb"
+  "xdotool:xdotool"
+  "xwd:x11-apps"
 )
 
 missing=()

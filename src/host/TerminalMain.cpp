@@ -9,13 +9,13 @@
 
 #include "host/TerminalHost.h"
 #include "host/TerminalModes.h"
+#include "host/WindowStart.h"
 #include "platform/Dos.h"
 #include "platform/Pc.h"
 #include "shell/Program.h"
 
 namespace {
 
-constexpr int ExtractionByteMicroseconds = 60;
 
 // The program's name as the user started it, for messages.
 const char* ProgramName(const char* argv0) {
@@ -37,7 +37,11 @@ Terminal::TerminalHost* MakeHost() {
 int main(int, char** argv) {
   const char* name = ProgramName(argv[0]);
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
-    std::fprintf(stderr, "%s: needs a terminal: its input and output must both be one\n", name);
+    if (Window::WindowWanted()) Window::RunInWindow(name);
+    std::fprintf(stderr,
+                 "%s: needs a terminal (its input and output must both be one) or a display "
+                 "(DISPLAY or WAYLAND_DISPLAY) to open a window on\n",
+                 name);
     return 1;
   }
   int columns = 0;
@@ -54,8 +58,6 @@ int main(int, char** argv) {
   }
   Pc::ResetMachine();
   Pc::AttachHost(host);
-  // The PC's disk took its time over the byte-by-byte copy at start; at that pace the boot
-  // picture and its progress bar stay up for about half a second instead of a flash.
-  Dos::SetByteTransferDelay(ExtractionByteMicroseconds);
+  Dos::SetByteTransferDelay(Dos::PcDiskByteMicroseconds);
   RunMagazine();
 }

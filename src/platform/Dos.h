@@ -59,8 +59,10 @@ ErrorCode Delete(const char* name);
 void SetCurrentDirectory(const char* path);
 
 // How long each byte read or written takes, in microseconds (0, the default, for no delay). The
-// terminal host gives the disk the pace of the PC's, so that the progress bar at start is seen.
+// hosts that show the program to a person give the disk the pace of the PC's, so that the
+// progress bar at start is seen for about half a second instead of a flash.
 void SetByteTransferDelay(int microseconds);
+constexpr int PcDiskByteMicroseconds = 60;
 
 // Closes every file the program left open (a program that ended with a run-time error).
 void CloseAllFiles();

@@ -1,0 +1,247 @@
+// The window host's waits, events, drawing and end.
+#include "host/WindowHost.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "host/WindowKeys.h"
+#include "host/WindowLayout.h"
+
+namespace Window {
+
+namespace {
+
+// While the program writes without waiting (the progress bar), the window is drawn at most
+// this often, about once a frame of a 60 Hz display.
+constexpr long long ProgressFrameMilliseconds = 16;
+// The longest single wait for events, so that nothing can hold the host for long.
+constexpr int LongestWaitMilliseconds = 500;
+
+constexpr const char* EndedTitle = "Zol #5 (ended: press a key or close the window)";
+
+// The monotonic clock in milliseconds.
+long long NowMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// True when the PC has a key in its buffer or a break to act on: the wait is over.
+bool KeyOrBreakWaiting() {
+  return Pc::Hardware.Keyboard.Count > 0 || Pc::BreakPending != 0;
+}
+
+// True when some cell of the screen has its blink bit set.
+bool HasBlinkingCell(const std::uint8_t* cells) {
+  for (int at = 1; at < Pc::ScreenBytes; at += 2) {
+    if ((cells[at] & 0x80) != 0) return true;
+  }
+  return false;
+}
+
+// True for the keys that only modify others, which do not count as the key that closes.
+bool IsModifierKey(SDL_Keycode symbol) {
+  return (symbol >= SDLK_LCTRL && symbol <= SDLK_RGUI) || symbol == SDLK_CAPSLOCK ||
+         symbol == SDLK_NUMLOCKCLEAR || symbol == SDLK_SCROLLLOCK || symbol == SDLK_MODE;
+}
+
+// Whether two cursors draw the same.
+bool SameCursor(const Render::TextCursor& a, const Render::TextCursor& b) {
+  if (!a.Shown || !b.Shown) return a.Shown == b.Shown;
+  return a.Column == b.Column && a.Row == b.Row && a.FirstLine == b.FirstLine &&
+         a.LastLine == b.LastLine;
+}
+
+// Stores palette indices as pixels of the surface's format, bytesPerPixel bytes each.
+void StorePixels(std::uint8_t* out, int bytesPerPixel, const std::uint8_t* indices, int count,
+                 const Uint32 (&mapped)[Render::PaletteColours]) {
+  for (int x = 0; x < count; x++, out += bytesPerPixel) {
+    const Uint32 pixel = mapped[indices[x]];
+    switch (bytesPerPixel) {
+      case 4:
+        std::memcpy(out, &pixel, 4);
+        break;
+      case 2: {
+        const auto narrow = static_cast<Uint16>(pixel);
+        std::memcpy(out, &narrow, 2);
+        break;
+      }
+      case 3:
+        for (int byte = 0; byte < 3; byte++) {
+          const int shift = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 8 * byte : 8 * (2 - byte);
+          out[byte] = static_cast<std::uint8_t>(pixel >> shift);
+        }
+        break;
+      default:
+        *out = static_cast<std::uint8_t>(pixel);
+    }
+  }
+}
+
+}  // namespace
+
+WindowHost::WindowHost(const SdlLibrary& sdl, SDL_Window* window)
+    : sdl_(sdl), window_(window), clockStart_(NowMilliseconds()) {}
+
+void WindowHost::WaitForKey() {
+  HandleWaitingEvents();
+  Present();
+  while (!KeyOrBreakWaiting()) WaitForEvents();
+}
+
+void WindowHost::CollectTypedKeys() {
+  HandleWaitingEvents();
+}
+
+void WindowHost::Beep() {
+  if (sdl_.SDL_FlashWindow != nullptr) sdl_.SDL_FlashWindow(window_, SDL_FLASH_BRIEFLY);
+}
+
+void WindowHost::ScreenChanged() {
+  const long long now = NowMilliseconds();
+  if (now - lastDrawn_ < ProgressFrameMilliseconds) return;
+  HandleWaitingEvents();  // so that the window answers (and can be closed) meanwhile
+  Present();
+  lastDrawn_ = now;
+}
+
+void WindowHost::EndProgram(int exitCode) {
+  if (!closed_) {
+    ended_ = true;
+    sdl_.SDL_SetWindowTitle(window_, EndedTitle);
+    HandleWaitingEvents();
+    keyAfterEnd_ = false;  // keys typed before the end do not close the window
+    Present();
+    while (!keyAfterEnd_ && !closed_) WaitForEvents();
+  }
+  Close(exitCode);
+}
+
+void WindowHost::Handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      Pc::BreakPending = 1;
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        closed_ = true;
+        Pc::BreakPending = 1;
+      } else {
+        surfaceChanged_ = true;  // resized, exposed, restored: draw everything again
+      }
+      break;
+    case SDL_KEYDOWN: {
+      if (ended_) {
+        if (event.key.repeat == 0 && !IsModifierKey(event.key.keysym.sym)) keyAfterEnd_ = true;
+        break;
+      }
+      const KeyDown key =
+          TranslateKeyDown(event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod);
+      if (key.Meaning == KeyMeaning::Break) Pc::BreakPending = 1;
+      if (key.Meaning == KeyMeaning::Keystroke) Pc::PushKey(key.Key);  // a full buffer drops it
+      break;
+    }
+    case SDL_TEXTINPUT: {
+      if (ended_) break;
+      Pc::KeyStroke keys[MostTextKeys];
+      const int count = TranslateText(event.text.text, keys);
+      for (int i = 0; i < count; i++) Pc::PushKey(keys[i]);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void WindowHost::HandleWaitingEvents() {
+  SDL_Event event;
+  while (sdl_.SDL_PollEvent(&event) != 0) Handle(event);
+}
+
+void WindowHost::WaitForEvents() {
+  const long long elapsed = Elapsed();
+  const bool blinking = drawn_ && HasBlinkingCell(shownCells_);
+  const bool cursor = Render::HardwareCursor(Pc::Hardware).Shown;
+  const long long until = UntilNextPhase(elapsed, blinking, cursor);
+  const int timeout = static_cast<int>(
+      until < 0 ? LongestWaitMilliseconds : std::min<long long>(until, LongestWaitMilliseconds));
+  SDL_Event event;
+  if (sdl_.SDL_WaitEventTimeout(&event, timeout) != 0) {
+    Handle(event);
+    HandleWaitingEvents();
+  }
+  Present();
+}
+
+void WindowHost::Present() {
+  const long long elapsed = Elapsed();
+  Render::RenderOptions options;
+  options.BlinkShown = BlinkShownAt(elapsed);
+  options.Cursor = Render::HardwareCursor(Pc::Hardware);
+  options.Cursor.Shown = options.Cursor.Shown && CursorLitAt(elapsed);
+  const std::uint8_t* cells = Pc::Hardware.ColourText;
+  const bool unchanged = drawn_ && !surfaceChanged_ &&
+                         std::memcmp(cells, shownCells_, Pc::ScreenBytes) == 0 &&
+                         SameCursor(options.Cursor, shownCursor_) &&
+                         (options.BlinkShown == shownBlink_ || !HasBlinkingCell(cells));
+  if (unchanged) return;
+  std::memcpy(shownCells_, cells, Pc::ScreenBytes);
+  if (!Draw(options)) {
+    drawn_ = false;  // try again at the next chance
+    return;
+  }
+  shownCursor_ = options.Cursor;
+  shownBlink_ = options.BlinkShown;
+  drawn_ = true;
+  surfaceChanged_ = false;
+}
+
+bool WindowHost::Draw(const Render::RenderOptions& phases) {
+  SDL_Surface* surface = sdl_.SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return false;
+  const Placement placement = PlaceScreen(surface->w, surface->h);
+  Render::RenderOptions options = phases;
+  options.Scale = placement.Scale;
+  const Render::Picture picture(Render::ScreenCells(shownCells_), options);
+
+  Uint32 mapped[Render::PaletteColours];
+  for (int i = 0; i < Render::PaletteColours; i++) {
+    const Render::Rgb& colour = Render::VgaPalette[i];
+    mapped[i] = sdl_.SDL_MapRGB(surface->format, colour.Red, colour.Green, colour.Blue);
+  }
+  sdl_.SDL_FillRect(surface, nullptr, mapped[0]);
+  if (SDL_MUSTLOCK(surface) && sdl_.SDL_LockSurface(surface) != 0) return false;
+  // A window smaller than the screen shows its middle.
+  const int firstX = std::max(0, -placement.Left);
+  const int firstY = std::max(0, -placement.Top);
+  const int endX = std::min(picture.Width(), surface->w - placement.Left);
+  const int endY = std::min(picture.Height(), surface->h - placement.Top);
+  const int bytesPerPixel = surface->format->BytesPerPixel;
+  std::vector<std::uint8_t> indices(static_cast<std::size_t>(picture.Width()));
+  for (int y = firstY; y < endY; y++) {
+    picture.IndexRow(y, indices.data());
+    auto* row = static_cast<std::uint8_t*>(surface->pixels) +
+                static_cast<std::ptrdiff_t>(placement.Top + y) * surface->pitch +
+                static_cast<std::ptrdiff_t>(placement.Left + firstX) * bytesPerPixel;
+    StorePixels(row, bytesPerPixel, indices.data() + firstX, endX - firstX, mapped);
+  }
+  if (SDL_MUSTLOCK(surface)) sdl_.SDL_UnlockSurface(surface);
+  return sdl_.SDL_UpdateWindowSurface(window_) == 0;
+}
+
+long long WindowHost::Elapsed() const {
+  return NowMilliseconds() - clockStart_;
+}
+
+void WindowHost::Close(int exitCode) {
+  sdl_.SDL_DestroyWindow(window_);
+  sdl_.SDL_Quit();
+  std::_Exit(exitCode);
+}
+
+}  // namespace Window

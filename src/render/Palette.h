@@ -1,0 +1,26 @@
+// The sixteen colours of the VGA's text mode, in attribute order (blue is bit 0, red bit 2).
+#pragma once
+
+#include <cstdint>
+
+namespace Render {
+
+// One colour as the card sends it to the monitor, 8 bits a channel.
+struct Rgb {
+  std::uint8_t Red;
+  std::uint8_t Green;
+  std::uint8_t Blue;
+
+  bool operator==(const Rgb& other) const {
+    return Red == other.Red && Green == other.Green && Blue == other.Blue;
+  }
+  bool operator!=(const Rgb& other) const { return !(*this == other); }
+};
+
+constexpr int PaletteColours = 16;
+
+// The default palette of the text modes: black, blue, green, cyan, red, magenta, brown, light
+// grey, then the same eight bright (brown becoming yellow).
+extern const Rgb VgaPalette[PaletteColours];
+
+}  // namespace Render
