@@ -25,6 +25,7 @@ struct OpenFile {
 OpenFile Files[HandleSlots];
 int DirectoryDescriptor = AT_FDCWD;
 int ByteDelayMicroseconds = 0;
+long long NextByteDueNs = 0;  // when the next paced byte may be done, on the monotonic clock
 
 // The open file of a handle, or nullptr.
 OpenFile* FileOf(FileHandle handle) {
@@ -41,11 +42,21 @@ int FreeSlot() {
   return -1;
 }
 
-// Waits the disk's pace for one byte, if the host set one.
+// Keeps the disk's pace, if the host set one: byte n is not done before n delays from the first.
+// Working to a schedule rather than sleeping a delay per byte keeps a loaded machine, whose every
+// short sleep overruns, from stretching the copy far beyond its pace: a late byte sleeps not at all.
 void PaceByte() {
   if (ByteDelayMicroseconds <= 0) return;
-  timespec pause{0, static_cast<long>(ByteDelayMicroseconds) * 1000L};
-  while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+  constexpr long long RestartAfterNs = 100000000LL;  // a pause this long starts a new schedule
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const long long nowNs = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+  if (nowNs - NextByteDueNs > RestartAfterNs) NextByteDueNs = nowNs;
+  NextByteDueNs += static_cast<long long>(ByteDelayMicroseconds) * 1000;
+  if (NextByteDueNs <= nowNs) return;
+  const timespec due{static_cast<time_t>(NextByteDueNs / 1000000000LL),
+                     static_cast<long>(NextByteDueNs % 1000000000LL)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) == EINTR) {
   }
 }
 
