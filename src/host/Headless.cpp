@@ -157,4 +157,18 @@ std::string FrameText(const Frame& frame) {
   return text;
 }
 
+std::string FrameAttributes(const Frame& frame) {
+  static const char Hex[] = "0123456789ABCDEF";
+  std::string text;
+  for (int row = 1; row <= 25; row++) {
+    for (int column = 1; column <= 80; column++) {
+      const std::uint8_t attribute = frame.AttrAt(column, row);
+      text.push_back(Hex[attribute >> 4]);
+      text.push_back(Hex[attribute & 0x0F]);
+    }
+    text.push_back('\n');
+  }
+  return text;
+}
+
 }  // namespace Headless

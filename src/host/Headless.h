@@ -67,4 +67,7 @@ Frame CaptureFrame();
 // Renders a frame as 25 lines of UTF-8 glyphs, for readable test failures.
 std::string FrameText(const Frame& frame);
 
+// The frame's attributes as 25 lines of 80 two-digit hexadecimal numbers, beside FrameText.
+std::string FrameAttributes(const Frame& frame);
+
 }  // namespace Headless

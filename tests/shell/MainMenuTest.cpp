@@ -57,7 +57,8 @@ TEST_F(MainMenu, OpensOnTheFirstItemWithTheCursorHiddenAndParked) {
     expected.Cells[static_cast<std::size_t>(offset + 1)] =
         menu.Cells[static_cast<std::size_t>(offset + 1)];
   }
-  EXPECT_EQ(menu.Cells, expected.Cells);
+  EXPECT_EQ(menu.Cells, expected.Cells)
+      << Headless::FrameText(menu) << Headless::FrameAttributes(menu);
 }
 
 TEST_F(MainMenu, UpAndDownWrapAroundAndCapitalsHAndPMoveToo) {
