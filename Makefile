@@ -5,8 +5,9 @@ BUILD ?= build
 SANITIZED_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
+FUZZ_SECONDS ?= 300
 
-.PHONY: run build test test-plain test-sanitized bench docs-frames setup clean
+.PHONY: run build test test-plain test-sanitized bench docs-frames fuzz setup clean
 
 run: build
 	cd $(BUILD) && ./Zol-05.Exe
@@ -35,8 +36,13 @@ bench: build
 docs-frames: build
 	cmake --build $(BUILD) -j $(JOBS) --target docs-frames
 
+# `make fuzz` builds the fuzzers with clang++ in build-fuzz/, replays fuzz/corpus/, then runs each
+# for FUZZ_SECONDS, all at once (FUZZ_WORKERS=N: N processes each); any finding fails it.
+fuzz: setup
+	fuzz/run.sh $(FUZZ_SECONDS)
+
 setup:
 	@scripts/setup-debian.sh
 
 clean:
-	rm -rf $(BUILD) $(SANITIZED_BUILD)
+	rm -rf $(BUILD) $(SANITIZED_BUILD) build-fuzz

@@ -60,12 +60,20 @@ void PaceByte() {
   }
 }
 
-// Opens name in the current directory with the flags, into a free slot of the table.
+// Opens name in the current directory with the flags, into a free slot of the table. Only a
+// regular file opens: DOS knows no directories, pipes or devices as files, and the open of a
+// pipe planted under the name would otherwise wait for good (O_NONBLOCK keeps it from waiting).
 ErrorCode OpenInSlot(const char* name, int flags, CallKind kind, FileHandle& handle) {
   const int slot = FreeSlot();
   if (slot < 0) return TooManyOpenFiles;
-  const int descriptor = openat(DirectoryDescriptor, name, flags | O_CLOEXEC, 0666);
-  if (descriptor < 0) return ErrorCodeFor(errno, kind);
+  const int descriptor = openat(DirectoryDescriptor, name, flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (descriptor < 0) return errno == ENXIO ? AccessDenied : ErrorCodeFor(errno, kind);
+  struct stat info {};
+  if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(descriptor);
+    return AccessDenied;
+  }
+  fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
   Files[slot].Descriptor = descriptor;
   Files[slot].Position = 0;
   handle.Slot = slot;
@@ -114,20 +122,26 @@ ErrorCode ErrorCodeFor(int systemError, CallKind call) {
 }
 
 ErrorCode OpenForReading(const char* name, FileHandle& file) {
-  const ErrorCode error = OpenInSlot(name, O_RDONLY, CallKind::Open, file);
-  if (error != Ok) return error;
-  // A directory opens for reading on this system but not on DOS.
-  struct stat info {};
-  if (fstat(Files[file.Slot].Descriptor, &info) == 0 && S_ISDIR(info.st_mode)) {
-    Close(file);
-    return AccessDenied;
-  }
-  return Ok;
+  return OpenInSlot(name, O_RDONLY, CallKind::Open, file);
 }
 
 ErrorCode CreateForWriting(const char* name, FileHandle& file) {
   // O_NOFOLLOW: a symbolic link planted under the name must not redirect the write elsewhere.
-  return OpenInSlot(name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, CallKind::Create, file);
+  const ErrorCode error = OpenInSlot(name, O_WRONLY | O_CREAT | O_NOFOLLOW, CallKind::Create, file);
+  if (error != Ok) return error;
+  // Nor may a hard link: the file is emptied only when no other name shares its bytes.
+  const int descriptor = Files[file.Slot].Descriptor;
+  struct stat info {};
+  if (fstat(descriptor, &info) != 0 || info.st_nlink > 1) {
+    Close(file);
+    return AccessDenied;
+  }
+  if (ftruncate(descriptor, 0) != 0) {
+    const int truncateError = errno;
+    Close(file);
+    return ErrorCodeFor(truncateError, CallKind::Create);
+  }
+  return Ok;
 }
 
 ErrorCode FileSize(FileHandle handle, std::int32_t& size) {

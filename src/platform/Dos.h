@@ -26,11 +26,13 @@ struct FileHandle {
   int Slot = -1;
 };
 
-// Opens an existing file for reading, at its first byte.
+// Opens an existing regular file for reading, at its first byte; a directory, pipe or device of
+// that name is access denied.
 ErrorCode OpenForReading(const char* name, FileHandle& file);
 
 // Creates a file for writing, replacing a regular file of the same name with an empty one. A name
-// that is a symbolic link is refused with access denied, so the program never writes through one.
+// that is a symbolic link, a hard link to another file's bytes, a directory or a pipe is refused
+// with access denied, so the program never writes anywhere but a file of its own.
 ErrorCode CreateForWriting(const char* name, FileHandle& file);
 
 // The size of an open file in bytes.

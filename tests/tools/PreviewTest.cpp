@@ -1,6 +1,8 @@
 // `ansconv show`: rows as UTF-8 with 24-bit colours, and the SAUCE line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ArtFiles.h"
 #include "ans/Preview.h"
 
@@ -48,6 +50,17 @@ TEST(Preview, ShowsTheSauceLinesOrEveryDrawnRowThenTheRecord) {
   EXPECT_EQ(taller.substr(0, 162),
             "a" + std::string(79, ' ') + "\nb" + std::string(79, ' ') + "\n");
   EXPECT_NE(taller.find("lines 1, flags 0x00 (blink); the art draws 2 rows"), std::string::npos);
+}
+
+TEST(Preview, ARecordClaimingAHugeCanvasPadsNoFurtherThanACanvasHolds) {
+  AnsTest::SauceFields fields;
+  fields.Width = 65535;
+  fields.Lines = 65535;
+  const Ans::Artwork art = DecodeOk(AnsFile("x", fields));
+  const std::string preview = Ans::Preview(art, Ans::PreviewStyle::Plain);
+  const std::size_t rows = static_cast<std::size_t>(std::count(preview.begin(), preview.end(), '\n'));
+  EXPECT_LE(rows, Ans::MaxCells / 65535 + 1);  // the rows, then the SAUCE line
+  EXPECT_GT(rows, 1u);
 }
 
 TEST(Preview, SaysWhenThereIsNoRecord) {

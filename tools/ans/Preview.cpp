@@ -80,7 +80,12 @@ std::string DescribeSauce(const std::optional<SauceRecord>& sauce, int drawnRows
 
 std::string Preview(const Artwork& art, PreviewStyle style) {
   const bool ice = art.Sauce && art.Sauce->IceColours();
-  const int rows = std::max(art.Cells.Rows(), art.Sauce ? static_cast<int>(art.Sauce->Lines) : 0);
+  // The SAUCE record's lines pad the preview with blank rows, but no further than a canvas of
+  // that width can hold: a record may claim 65535 lines of 65535 columns for a few bytes of art.
+  const int sauceLines = art.Sauce ? static_cast<int>(art.Sauce->Lines) : 0;
+  const int mostRows =
+      static_cast<int>(MaxCells / static_cast<std::size_t>(std::max(1, art.Cells.Width())));
+  const int rows = std::max(art.Cells.Rows(), std::min(sauceLines, mostRows));
   std::string text;
   for (int row = 1; row <= rows; row++) text += PreviewRow(art.Cells, row, style, ice) + "\n";
   text += DescribeSauce(art.Sauce, art.Cells.Rows()) + "\n";

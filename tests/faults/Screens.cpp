@@ -1,0 +1,75 @@
+// Expected screens from the headless host, matched against the terminal emulator.
+#include "Screens.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "shell/Edition.h"
+#include "support/Workspace.h"
+
+namespace {
+
+// The colours the session's terminal gets: its COLORTERM asks for 24-bit colour.
+constexpr Terminal::ColourDepth SessionDepth = Terminal::ColourDepth::TrueColour;
+
+}  // namespace
+
+Headless::RunResult HeadlessFrames(const std::string& keys, const std::string& programBytes) {
+  Workspace folder;
+  if (programBytes.empty()) {
+    folder.CopyBuiltProgram();
+  } else {
+    folder.WriteFile(ExecutableName, programBytes);
+  }
+  return folder.Run(keys);
+}
+
+bool ShowsFrame(const Emulator& screen, const Headless::Frame& frame) {
+  const bool cells = screen.DifferenceFrom(frame.Cells.data(), true, SessionDepth).empty() ||
+                     screen.DifferenceFrom(frame.Cells.data(), false, SessionDepth).empty();
+  if (!cells) return false;
+  if (frame.CursorHidden()) return !screen.CursorVisible();
+  return screen.CursorVisible() && screen.CursorColumn() == frame.CursorColumn - 1 &&
+         screen.CursorRow() == frame.CursorRow - 1;
+}
+
+std::string FrameMismatch(const Emulator& screen, const Headless::Frame& frame) {
+  return screen.DifferenceFrom(frame.Cells.data(), true, SessionDepth) + "\nexpected:\n" +
+         Headless::FrameText(frame);
+}
+
+bool ShowsWrapped(const Emulator& screen, const std::string& text) {
+  std::string cells;
+  for (int row = 0; row < 25; row++) {
+    for (int column = 0; column < 80; column++) {
+      const std::uint32_t glyph = screen.GlyphAt(column, row);
+      cells.push_back(glyph < 0x80 ? static_cast<char>(glyph) : '?');
+    }
+  }
+  return cells.find(text) != std::string::npos;
+}
+
+std::string ScreenText(const Emulator& screen) {
+  std::string text;
+  for (int row = 0; row < 25; row++) text += screen.RowText(row) + "\n";
+  return text;
+}
+
+std::string ProgramWithIndex(const std::string& index) {
+  std::string program = FileBytes(ZOL_EXE);
+  const auto length = static_cast<std::size_t>(IndexFileLength);
+  if (program.size() < length || index.size() > length) {
+    throw std::runtime_error("no room for the index in the program");
+  }
+  program.resize(program.size() - length);
+  program += index + std::string(length - index.size(), '\x1A');
+  return program;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
