@@ -16,6 +16,20 @@ namespace {
 // The six levels of each primary in the 256-colour table's colour cube (entries 16-231).
 constexpr int CubeLevels[6] = {0x00, 0x5F, 0x87, 0xAF, 0xD7, 0xFF};
 
+// A terminfo entry with this many colours or more takes 24-bit colours directly.
+constexpr int DirectColours = 1 << 24;
+// From this luminance (of 255) on a background counts as light.
+constexpr int LightLuminance = 110;
+
+// The luminance of a PC colour, 0-255, weighted as the eye sees red, green and blue.
+int Luminance(int colour) {
+  const std::uint32_t rgb = VgaColours[colour];
+  const int red = static_cast<int>((rgb >> 16) & 0xFF);
+  const int green = static_cast<int>((rgb >> 8) & 0xFF);
+  const int blue = static_cast<int>(rgb & 0xFF);
+  return (299 * red + 587 * green + 114 * blue) / 1000;
+}
+
 // True when the text is set and not empty.
 bool IsSet(const char* text) {
   return text != nullptr && text[0] != '\0';
@@ -44,14 +58,30 @@ SgrParameters Format(const char* format, Values... values) {
 
 }  // namespace
 
-ColourDepth PickColourDepth(const char* term, const char* colorTerm, const char* noColor) {
+ColourDepth PickColourDepth(const char* term, const char* colorTerm, const char* noColor,
+                            int terminfoColours) {
+  // A terminal described without colours has none, whatever else the environment says.
+  if (terminfoColours < 8) return ColourDepth::Monochrome;
   if (IsSet(noColor)) return ColourDepth::Ansi16;
   if (IsSet(colorTerm) &&
       (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0)) {
     return ColourDepth::TrueColour;
   }
-  if (IsSet(term) && std::strstr(term, "256color") != nullptr) return ColourDepth::Palette256;
+  if (terminfoColours >= DirectColours) return ColourDepth::TrueColour;
+  if (terminfoColours >= 256 || (IsSet(term) && std::strstr(term, "256color") != nullptr)) {
+    return ColourDepth::Palette256;
+  }
   return ColourDepth::Ansi16;
+}
+
+MonochromeLook MonochromeOf(int foreground, int background, bool blank) {
+  const bool lightBackground = Luminance(background & 7) >= LightLuminance;
+  if (blank) return MonochromeLook{false, lightBackground};
+  // Dark text on a light ground becomes reverse video; bright text on a dark one becomes bold.
+  if (lightBackground && Luminance(foreground & 15) <= Luminance(background & 7)) {
+    return MonochromeLook{false, true};
+  }
+  return MonochromeLook{foreground >= 9, false};
 }
 
 int NearestPaletteEntry(std::uint32_t rgb) {
@@ -86,6 +116,7 @@ SgrParameters ForegroundParameters(ColourDepth depth, int colour) {
     case ColourDepth::Palette256:
       return Format("38;5;%d", NearestPaletteEntry(rgb));
     case ColourDepth::Ansi16:
+    case ColourDepth::Monochrome:
       break;
   }
   const int base = (colour & 8) != 0 ? 90 : 30;  // the bright colours without bold
@@ -100,6 +131,7 @@ SgrParameters BackgroundParameters(ColourDepth depth, int colour) {
     case ColourDepth::Palette256:
       return Format("48;5;%d", NearestPaletteEntry(rgb));
     case ColourDepth::Ansi16:
+    case ColourDepth::Monochrome:
       break;
   }
   return Format("%d", 40 + AnsiColourOf(colour & 7));

@@ -10,10 +10,23 @@ enum class ColourDepth {
   Ansi16,      // the 16 ANSI colours (SGR 30-37, 90-97, 40-47), as the terminal's theme shows them
   Palette256,  // the fixed entries 16-255 of the 256-colour table
   TrueColour,  // 24-bit RGB
+  Monochrome,  // no colours: bold for bright text, reverse video for light backgrounds
 };
 
-// The depth for the environment's TERM, COLORTERM and NO_COLOR (each may be null when unset).
-ColourDepth PickColourDepth(const char* term, const char* colorTerm, const char* noColor);
+// The depth for the environment's TERM, COLORTERM and NO_COLOR (each may be null when unset) and
+// the number of colours the terminal's terminfo entry names (-1 when it names none).
+ColourDepth PickColourDepth(const char* term, const char* colorTerm, const char* noColor,
+                            int terminfoColours);
+
+// How a cell shows without colours.
+struct MonochromeLook {
+  bool Bold;
+  bool Reverse;
+};
+
+// The monochrome form of a cell's colours (foreground 0-15, background 0-7); a blank cell shows
+// only its background.
+MonochromeLook MonochromeOf(int foreground, int background, bool blank);
 
 // The PC's 16 text-mode colours as 0xRRGGBB, in attribute order (blue, green, red, intensity).
 extern const std::uint32_t VgaColours[16];

@@ -10,7 +10,6 @@
 #include <cstdlib>
 
 #include "host/TerminalModes.h"
-#include "host/TerminalSequences.h"
 #include "host/TerminalSignals.h"
 
 namespace Terminal {
@@ -38,15 +37,28 @@ bool KeyOrBreakWaiting() {
 
 }  // namespace
 
+TerminalHost::TerminalHost(int inputFd, int outputFd, ColourDepth depth,
+                           const Capabilities& terminal, const GlyphSet& glyphs)
+    : input_(inputFd),
+      output_(outputFd),
+      keyStrings_(terminal.Keys),
+      presenter_(depth, terminal, glyphs),
+      decoder_(&keyStrings_) {}
+
 TerminalHost::TerminalHost(int inputFd, int outputFd, ColourDepth depth)
-    : input_(inputFd), output_(outputFd), presenter_(depth) {}
+    : TerminalHost(inputFd, outputFd, depth, XtermCapabilities(), Utf8Glyphs()) {}
+
+void TerminalHost::SetClosingNote(std::string_view note) {
+  closingNote_.Clear();
+  closingNote_.Append(note);
+}
 
 bool TerminalHost::Start() {
   if (tcgetattr(input_, &original_) != 0) return false;
-  if (!InstallSignalHandlers(input_, original_)) return false;
+  if (!InstallSignalHandlers(input_, original_, std::string_view())) return false;
+  UpdateSize();
   const termios raw = RawModes(original_);
   if (tcsetattr(input_, TCSANOW, &raw) != 0) return false;
-  UpdateSize();
   blinkEpoch_ = NowMilliseconds();
   presenter_.Invalidate();
   return true;
@@ -91,13 +103,25 @@ void TerminalHost::ScreenChanged() {
 void TerminalHost::EndProgram(int exitCode) {
   if (tooSmall_) {
     // The notice stays; the shell goes on under it.
-    WriteAll(output_, RestoreSequence);
+    WriteAll(output_, presenter_.Sequences().Restore.View());
     WriteAll(output_, "\r\n");
   } else {
     WriteAll(output_, presenter_.PresentLast(CurrentPcFrame()));
   }
-  tcsetattr(input_, TCSANOW, &original_);
+  RestoreModes();
   std::_Exit(exitCode);
+}
+
+void TerminalHost::RestoreModes() {
+  tcsetattr(input_, TCSANOW, &original_);
+  if (closingNote_.Size() > 0) WriteAll(output_, closingNote_.View());
+}
+
+void TerminalHost::PrepareCrashReset() {
+  OutputBuffer<1024> reset;
+  reset.Append(presenter_.Sequences().Restore.View());
+  reset.Append(presenter_.Sequences().BelowPicture.View());
+  SetCrashReset(reset.View());
 }
 
 void TerminalHost::Present() {
@@ -183,11 +207,13 @@ void TerminalHost::UpdateSize() {
   } else {
     tooSmall_ = false;  // a terminal that does not tell its size is taken to be large enough
   }
+  presenter_.SetTerminalSize(columns_, rows_);
+  PrepareCrashReset();  // its scroll region is the terminal's rows
 }
 
 void TerminalHost::Suspend() {
-  WriteAll(output_, RestoreSequence);
-  WriteAll(output_, BelowPictureSequence);
+  WriteAll(output_, presenter_.Sequences().Restore.View());
+  WriteAll(output_, presenter_.Sequences().BelowPicture.View());
   tcsetattr(input_, TCSANOW, &original_);
   StopAsSuspended();
   Pending.Continue = 0;  // the continue that woke the process is answered here
@@ -203,9 +229,9 @@ void TerminalHost::Resume() {
 }
 
 void TerminalHost::EndAfterSignal(int signal) {
-  WriteAll(output_, RestoreSequence);
-  WriteAll(output_, BelowPictureSequence);
-  tcsetattr(input_, TCSANOW, &original_);
+  WriteAll(output_, presenter_.Sequences().Restore.View());
+  WriteAll(output_, presenter_.Sequences().BelowPicture.View());
+  RestoreModes();
   std::_Exit(ExitCodeAfterSignal(signal));
 }
 

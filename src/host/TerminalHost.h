@@ -7,7 +7,10 @@
 #include <termios.h>
 
 #include <cstdint>
+#include <string_view>
 
+#include "host/TerminalCapabilities.h"
+#include "host/TerminalGlyphs.h"
 #include "host/TerminalKeys.h"
 #include "host/TerminalPresenter.h"
 #include "platform/Pc.h"
@@ -22,7 +25,15 @@ constexpr int ExitCodeAfterSignal(int signal) {
 
 class TerminalHost final : public Pc::Host {
  public:
+  // A host for a terminal of the capabilities, taking the glyphs given.
+  TerminalHost(int inputFd, int outputFd, ColourDepth depth, const Capabilities& terminal,
+               const GlyphSet& glyphs);
+  // The same for xterm with UTF-8.
   TerminalHost(int inputFd, int outputFd, ColourDepth depth);
+
+  // A line the host writes under the picture once it has handed the terminal back (the note that
+  // the terminal's character set lacked glyphs).
+  void SetClosingNote(std::string_view note);
 
   // Takes the terminal over: the signal handlers, then its modes. False when it cannot (not a
   // terminal, no pipe); the terminal is as it was then.
@@ -59,14 +70,20 @@ class TerminalHost final : public Pc::Host {
   void Resume();
   // Hands the terminal back with the cursor under the picture and ends with the signal's code.
   [[noreturn]] void EndAfterSignal(int signal);
+  // Hands the terminal back after its last picture: modes as they were, then the closing note.
+  void RestoreModes();
+  // What the crash handler writes: the terminal handed back, the cursor under the picture.
+  void PrepareCrashReset();
   // Writes to the terminal; a terminal that has gone ends the program as a hang-up.
   void Write(std::string_view bytes);
 
   int input_;
   int output_;
   termios original_{};
+  KeyStrings keyStrings_;
   Presenter presenter_;
   KeyDecoder decoder_;
+  OutputBuffer<256> closingNote_;
   int columns_ = Pc::ScreenColumns;
   int rows_ = Pc::ScreenRows;
   bool tooSmall_ = false;

@@ -1,6 +1,7 @@
 // The key decoder: control codes, printable characters, UTF-8, Alt as an Escape prefix, and the
 // key sequences of the xterm family (CSI and SS3, with modifiers), the VT220 family (CSI n ~),
-// rxvt, the Linux console and screen/tmux. Unknown sequences are dropped whole.
+// rxvt, the Linux console and screen/tmux, and the key strings of the terminal's own description,
+// which come first. Unknown sequences are dropped whole.
 #include "host/TerminalKeys.h"
 
 #include "platform/Cp437.h"
@@ -20,33 +21,7 @@ constexpr int AltBit = 2;
 constexpr int ControlBit = 4;
 constexpr int MetaBit = 8;
 
-// The keys without a character, with the PC's scan codes alone and with Shift, Ctrl or Alt.
-enum NamedKey {
-  Home,
-  Up,
-  PageUp,
-  Left,
-  Right,
-  End,
-  Down,
-  PageDown,
-  Insert,
-  Delete,
-  F1,
-  F2,
-  F3,
-  F4,
-  F5,
-  F6,
-  F7,
-  F8,
-  F9,
-  F10,
-  F11,
-  F12,
-  NoKey
-};
-
+// The PC's scan codes of the keys without a character: alone, with Shift, with Ctrl, with Alt.
 struct ScanCodes {
   std::uint8_t Plain, Shifted, Control, Alt;
 };
@@ -57,7 +32,7 @@ constexpr ScanCodes NamedKeyCodes[] = {
     {82, 82, 146, 162},   {83, 83, 147, 163},   {59, 84, 94, 104},  {60, 85, 95, 105},
     {61, 86, 96, 106},    {62, 87, 97, 107},    {63, 88, 98, 108},  {64, 89, 99, 109},
     {65, 90, 100, 110},   {66, 91, 101, 111},   {67, 92, 102, 112}, {68, 93, 103, 113},
-    {133, 135, 137, 139}, {134, 136, 138, 140},
+    {133, 135, 137, 139}, {134, 136, 138, 140}, {15, 15, 148, 165},
 };
 
 // A key of the PC's US layout: its character without and with Shift, and its scan code.
@@ -236,6 +211,32 @@ std::uint8_t Cp437ByteOf(std::uint32_t codePoint) {
 
 }  // namespace
 
+void KeyStrings::Add(const char* bytes, NamedKey key) {
+  if (bytes == nullptr || bytes[0] != Esc || Count >= Capacity) return;
+  KeyString& entry = Entries[Count];
+  int length = 0;
+  while (bytes[length] != '\0') {
+    if (length >= KeyString::Capacity) return;
+    entry.Bytes[length] = bytes[length];
+    length++;
+  }
+  if (length < 2) return;
+  entry.Length = static_cast<std::uint8_t>(length);
+  entry.Key = key;
+  Count++;
+}
+
+NamedKey KeyStrings::Find(const char* bytes, int length) const {
+  for (int i = 0; i < Count; i++) {
+    const KeyString& entry = Entries[i];
+    if (entry.Length != length) continue;
+    int same = 0;
+    while (same < length && entry.Bytes[same] == bytes[same]) same++;
+    if (same == length) return entry.Key;
+  }
+  return NoKey;
+}
+
 DecodedKeys KeyDecoder::Feed(std::uint8_t byte) {
   DecodedKeys keys;
   switch (state_) {
@@ -314,7 +315,11 @@ void KeyDecoder::FeedGround(std::uint8_t byte, DecodedKeys& keys) {
 
 void KeyDecoder::FeedEscape(std::uint8_t byte, DecodedKeys& keys) {
   state_ = State::Ground;
-  if (byte == '[') {
+  const char pair[2] = {static_cast<char>(Esc), static_cast<char>(byte)};
+  const NamedKey described = strings_ != nullptr ? strings_->Find(pair, 2) : NoKey;
+  if (described != NoKey) {  // a terminal whose key sends ESC and one character
+    AddNamedKey(described, 0, keys);
+  } else if (byte == '[') {
     BeginSequence(State::ControlSequence, false);
   } else if (byte == 'O') {
     BeginSequence(State::SingleShift, false);
@@ -349,6 +354,9 @@ void KeyDecoder::FeedEscapeEscape(std::uint8_t byte, DecodedKeys& keys) {
 void KeyDecoder::BeginSequence(State state, bool alt) {
   state_ = state;
   alt_ = alt;
+  sequence_[0] = static_cast<char>(Esc);
+  sequence_[1] = state == State::ControlSequence ? '[' : 'O';
+  sequenceKept_ = 2;
   malformed_ = false;
   sequenceLength_ = 0;
   parameterCount_ = 0;
@@ -366,6 +374,7 @@ void KeyDecoder::FeedSequence(std::uint8_t byte, DecodedKeys& keys) {
     FeedGround(byte, keys);
     return;
   }
+  KeepSequenceByte(byte);
   if (state_ == State::ControlSequence && sequenceLength_ == 0 && byte == '[') {
     state_ = State::LinuxFunction;
     return;
@@ -384,7 +393,7 @@ void KeyDecoder::FeedSequence(std::uint8_t byte, DecodedKeys& keys) {
     // The final byte; rxvt ends its Shift forms with '$', which elsewhere is an intermediate byte.
     const State sequence = state_;
     state_ = State::Ground;
-    if (malformed_) return;
+    if (FinishAsKeyString(keys) || malformed_) return;
     if (sequence == State::ControlSequence) {
       FinishControlSequence(byte, keys);
     } else {
@@ -397,6 +406,8 @@ void KeyDecoder::FeedSequence(std::uint8_t byte, DecodedKeys& keys) {
 
 void KeyDecoder::FeedLinuxFunction(std::uint8_t byte, DecodedKeys& keys) {
   state_ = State::Ground;
+  KeepSequenceByte(byte);
+  if (byte >= 0x20 && byte < 0x7F && FinishAsKeyString(keys)) return;
   if (byte >= 'A' && byte <= 'E') {
     AddNamedKey(static_cast<NamedKey>(F1 + (byte - 'A')), alt_ ? AltBit : 0, keys);
   } else if (byte == Esc) {
@@ -420,6 +431,22 @@ void KeyDecoder::FeedUtf8(std::uint8_t byte, DecodedKeys& keys) {
   if (!wellFormed) return;
   const std::uint8_t character = Cp437ByteOf(codePoint_);
   if (character != 0) keys.Add(character, 0);
+}
+
+void KeyDecoder::KeepSequenceByte(std::uint8_t byte) {
+  if (sequenceKept_ < KeyString::Capacity) {
+    sequence_[sequenceKept_] = static_cast<char>(byte);
+  }
+  // One past the capacity marks a sequence longer than any key string.
+  if (sequenceKept_ <= KeyString::Capacity) sequenceKept_++;
+}
+
+bool KeyDecoder::FinishAsKeyString(DecodedKeys& keys) const {
+  if (strings_ == nullptr || sequenceKept_ > KeyString::Capacity) return false;
+  const NamedKey key = strings_->Find(sequence_, sequenceKept_);
+  if (key == NoKey) return false;
+  AddNamedKey(key, alt_ ? AltBit : 0, keys);
+  return true;
 }
 
 int KeyDecoder::SequenceModifiers(bool singleShift) const {

@@ -25,8 +25,61 @@ struct DecodedKeys {
 // How long a lone Escape waits for a following byte before it counts as the Escape key.
 constexpr int EscapeTimeoutMilliseconds = 30;
 
+// The keys without a character that terminals send sequences for.
+enum NamedKey : std::uint8_t {
+  Home,
+  Up,
+  PageUp,
+  Left,
+  Right,
+  End,
+  Down,
+  PageDown,
+  Insert,
+  Delete,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  BackTab,  // Shift-Tab
+  NoKey
+};
+
+// The strings a terminal's description gives for its keys (terminfo's kcuu1, kf1, ...). A key
+// sequence that equals one of them is that key, whatever the sequence would mean elsewhere.
+struct KeyString {
+  static constexpr int Capacity = 15;
+  char Bytes[Capacity];
+  std::uint8_t Length;
+  NamedKey Key;
+};
+
+struct KeyStrings {
+  static constexpr int Capacity = 40;
+  KeyString Entries[Capacity];
+  int Count = 0;
+
+  // Adds a key's string; only strings led by ESC that fit are kept (a key that sends a plain
+  // character or control code is that character to the decoder anyway).
+  void Add(const char* bytes, NamedKey key);
+  // The key whose string is these bytes, or NoKey.
+  NamedKey Find(const char* bytes, int length) const;
+};
+
 class KeyDecoder {
  public:
+  // A decoder of the sequences of the terminal families it knows, and of the terminal's own key
+  // strings when given (the strings must outlive the decoder).
+  explicit KeyDecoder(const KeyStrings* strings = nullptr) : strings_(strings) {}
+
   // Takes the next byte the terminal sent.
   DecodedKeys Feed(std::uint8_t byte);
 
@@ -64,6 +117,10 @@ class KeyDecoder {
 
   // Starts collecting the parameters of a sequence.
   void BeginSequence(State state, bool alt);
+  // Keeps a byte of the sequence being collected, to compare it with the terminal's key strings.
+  void KeepSequenceByte(std::uint8_t byte);
+  // Adds the key whose string the collected sequence is; false when there is none.
+  bool FinishAsKeyString(DecodedKeys& keys) const;
   // Decodes a finished ESC [ sequence from its final byte.
   void FinishControlSequence(std::uint8_t final, DecodedKeys& keys) const;
   // Decodes a finished ESC O sequence from its final byte.
@@ -72,8 +129,11 @@ class KeyDecoder {
   // older SS3 form), plus the Alt prefix.
   int SequenceModifiers(bool singleShift) const;
 
+  const KeyStrings* strings_;
   State state_ = State::Ground;
   // The sequence being collected.
+  char sequence_[KeyString::Capacity] = {};  // its bytes from the ESC on, as far as they fit
+  int sequenceKept_ = 0;
   bool alt_ = false;        // led by an extra ESC (rxvt's Alt)
   bool malformed_ = false;  // private markers, intermediates, too many parameters
   int sequenceLength_ = 0;  // bytes after the introducer

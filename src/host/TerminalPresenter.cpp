@@ -1,10 +1,14 @@
 // The presenter: the difference between what the terminal shows and the PC's screen, sent as
-// cursor moves, colour changes and UTF-8 glyphs, choosing the shortest move each time.
+// cursor moves, colour changes, glyphs, repeats, erases and scrolls, choosing the shortest way
+// each time.
 #include "host/TerminalPresenter.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <utility>
 
-#include "host/TerminalSequences.h"
 #include "platform/Cp437.h"
 
 namespace Terminal {
@@ -12,24 +16,59 @@ namespace Terminal {
 namespace {
 
 constexpr int Columns = Pc::ScreenColumns;
-constexpr int Rows = Pc::ScreenRows;
 constexpr int LongestRewrite = 8;  // cells a move may rewrite instead of jumping over them
 constexpr std::uint8_t BlinkBit = 0x80;
+constexpr std::uint8_t BlankByColours = 0x80;  // in a colours byte: the glyph does not show
+// Up to this size an update is shorter than any repaint (which clears, and sets a colour and
+// erases or writes on every row); from it on, the two are compared.
+constexpr std::size_t LongestUnchecked = 160;
+// What a scroll costs, counted in cells of a row that need not be drawn.
+constexpr int ScrollCostInCells = 6;
+constexpr std::uint16_t BlankPlain = ' ' << 8;  // a blank cell without reverse video
 
-// True when the character shows as an empty cell.
-bool IsBlankCharacter(std::uint8_t character) {
-  return Pc::Cp437Glyphs[character] == 0x20;
+// The default xterm capabilities and UTF-8 glyphs, made once.
+const Capabilities& DefaultTerminal() {
+  static const Capabilities terminal = XtermCapabilities();
+  return terminal;
+}
+const GlyphSet& DefaultGlyphs() {
+  static const GlyphSet glyphs = Utf8Glyphs();
+  return glyphs;
 }
 
-// The bytes of a character's glyph in UTF-8.
-int GlyphLength(std::uint8_t character) {
-  const std::uint16_t code = Pc::Cp437Glyphs[character];
-  return code < 0x80 ? 1 : code < 0x800 ? 2 : 3;
+// A hash of a row of looks, to find rows that moved; four looks at a time.
+std::uint64_t HashRow(const std::uint16_t* looks) {
+  std::uint64_t hash = 0x9E3779B97F4A7C15u;
+  for (int column = 0; column < Columns; column += 4) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, looks + column, sizeof word);
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDu;
+    hash ^= hash >> 32;
+  }
+  return hash;
 }
 
-// The length of ESC [ row ; column H, both from 1 (the column left out when it is 1).
-int CursorPositionCost(int column, int row) {
-  return 3 + DecimalDigits(row + 1) + (column > 0 ? 1 + DecimalDigits(column + 1) : 0);
+// How many cells of two rows of looks differ; four at a time, a lane of 16 bits each.
+int DifferingCells(const std::uint16_t* a, const std::uint16_t* b) {
+  int count = 0;
+  for (int column = 0; column < Columns; column += 4) {
+    std::uint64_t left = 0;
+    std::uint64_t right = 0;
+    std::memcpy(&left, a + column, sizeof left);
+    std::memcpy(&right, b + column, sizeof right);
+    std::uint64_t lanes = left ^ right;  // a lane is not zero where the cells differ
+    lanes |= lanes >> 8;
+    lanes |= lanes >> 4;
+    lanes |= lanes >> 2;
+    lanes |= lanes >> 1;
+    count += static_cast<int>(((lanes & 0x0001000100010001u) * 0x0001000100010001u) >> 48);
+  }
+  return count;
+}
+
+// The length of a formatted string, or a cost no move can have when the terminal has none.
+int CostOf(int length) {
+  return length > 0 ? length : 1 << 20;
 }
 
 }  // namespace
@@ -39,69 +78,216 @@ ScreenFrame CurrentPcFrame() {
   return ScreenFrame{pc.ColourText, pc.CursorColumn, pc.CursorRow, (pc.CursorStart & 0x20) == 0};
 }
 
-Presenter::Presenter(ColourDepth depth) {
+Presenter::Presenter(ColourDepth depth) : Presenter(depth, DefaultTerminal(), DefaultGlyphs()) {}
+
+Presenter::Presenter(ColourDepth depth, const Capabilities& terminal, const GlyphSet& glyphs)
+    : depth_(depth), terminal_(terminal), glyphs_(glyphs) {
   for (int colour = 0; colour < 16; colour++) {
     foregrounds_[colour] = ForegroundParameters(depth, colour);
   }
   for (int colour = 0; colour < 8; colour++) {
     backgrounds_[colour] = BackgroundParameters(depth, colour);
   }
+  // A colour change at its shortest: ESC [ parameters m, or one attribute without colours.
+  const bool colours = depth != ColourDepth::Monochrome;
+  for (int colour = 0; colour < 16; colour++) {
+    colourCost_[colour] = colours ? 3 + foregrounds_[colour].Length : 3;
+  }
+  for (int colour = 0; colour < 8; colour++) {
+    colourCost_[16 + colour] = colours ? 3 + backgrounds_[colour].Length : 3;
+  }
+  const bool erases = terminal_.EraseCharacters.Present() || terminal_.EraseLine.Present();
+  canErase_ = erases && (terminal_.BackColourErase || depth == ColourDepth::Monochrome);
+  canRepeat_ = terminal_.StandardRepeat;
+  marginKnown_ = terminal_.WrapOff.Present() || terminal_.WrapGlitch || !terminal_.AutoMargins;
+  canScroll_ = terminal_.ScrollRegion.Present() &&
+               (terminal_.ScrollForwardBy.Present() || terminal_.ScrollForward.Present()) &&
+               (terminal_.ScrollReverseBy.Present() || terminal_.ScrollReverse.Present());
+  PrepareLooks(depth);
+  shown_ = Shown{};
+  SetTerminalSize(Columns, Rows);
+}
+
+void Presenter::SetTerminalSize(int columns, int rows) {
+  terminalColumns_ = columns;
+  terminalRows_ = rows;
+  sequences_ = MakeHostSequences(terminal_, rows);
+}
+
+void Presenter::PrepareLooks(ColourDepth depth) {
+  for (int phase = 0; phase < 2; phase++) {
+    for (int attribute = 0; attribute < 256; attribute++) {
+      const int background = (attribute >> 4) & 0x07;
+      int foreground = attribute & 0x0F;
+      if ((attribute & BlinkBit) != 0 && phase == 1) foreground = background;
+      int glyphBackground = background;
+      int glyphForeground = foreground;
+      int blankBackground = background;
+      if (depth == ColourDepth::Monochrome) {
+        const MonochromeLook glyph = MonochromeOf(foreground, background, false);
+        glyphBackground = glyph.Reverse ? 7 : 0;
+        glyphForeground = glyph.Reverse ? 0 : glyph.Bold ? 15 : 7;
+        blankBackground = MonochromeOf(foreground, background, true).Reverse ? 7 : 0;
+      }
+      const auto blank = static_cast<std::uint8_t>((blankBackground << 4) | blankBackground);
+      blankColours_[phase][attribute] = blank;
+      glyphColours_[phase][attribute] =
+          foreground == background
+              ? static_cast<std::uint8_t>(blank | BlankByColours)
+              : static_cast<std::uint8_t>((glyphBackground << 4) | glyphForeground);
+    }
+  }
+  for (int character = 0; character < 256; character++) {
+    blankCharacter_[character] = Pc::Cp437Glyphs[character] == 0x20;
+  }
 }
 
 Presenter::Look Presenter::LookOf(std::uint8_t character, std::uint8_t attribute,
-                                  bool blinkVisible) {
-  const int background = (attribute >> 4) & 0x07;
-  int foreground = attribute & 0x0F;
-  if ((attribute & BlinkBit) != 0 && !blinkVisible) foreground = background;
-  if (IsBlankCharacter(character) || foreground == background) {
-    return static_cast<Look>((' ' << 8) | (background << 4) | background);
+                                  bool blinkVisible) const {
+  const int phase = blinkVisible ? 0 : 1;
+  const std::uint8_t colours = glyphColours_[phase][attribute];
+  if (blankCharacter_[character] || (colours & BlankByColours) != 0) {
+    return static_cast<Look>((' ' << 8) | blankColours_[phase][attribute]);
   }
-  return static_cast<Look>((character << 8) | (background << 4) | foreground);
+  return static_cast<Look>((character << 8) | colours);
 }
 
 bool Presenter::HasVisibleBlink(const std::uint8_t* cells) {
   for (int cell = 0; cell < CellCount; cell++) {
     const std::uint8_t character = cells[cell * 2];
     const std::uint8_t attribute = cells[cell * 2 + 1];
-    if ((attribute & BlinkBit) != 0 &&
-        LookOf(character, attribute, true) != LookOf(character, attribute, false)) {
+    if ((attribute & BlinkBit) != 0 && Pc::Cp437Glyphs[character] != 0x20 &&
+        (attribute & 0x0F) != ((attribute >> 4) & 0x07)) {
       return true;
     }
   }
   return false;
 }
 
+void Presenter::ComputeTargets(const ScreenFrame& frame, bool blinkVisible) {
+  for (int index = 0; index < CellCount; index++) {
+    target_[index] = LookOf(frame.Cells[index * 2], frame.Cells[index * 2 + 1], blinkVisible);
+  }
+}
+
 std::string_view Presenter::Present(const ScreenFrame& frame, bool blinkVisible) {
-  out_.Clear();
-  if (needsClear_) ClearTerminal();
-  DrawChangedCells(frame, blinkVisible);
+  out_ = &buffers_[0];
+  out_->Clear();
+  ComputeTargets(frame, blinkVisible);
+  DrawFrame();
   DrawCursor(frame);
   if (bellPending_) {
-    out_.Append('\a');
+    out_->Append('\a');
     bellPending_ = false;
   }
-  return out_.View();
+  return out_->View();
+}
+
+void Presenter::DrawFrame() {
+  if (needsClear_) {
+    ClearTerminal();
+    DrawChangedCells();
+    return;
+  }
+  Output* best = out_;
+  Output* other = &buffers_[out_ == &buffers_[0] ? 1 : 0];
+  // Takes the update drawn into the other buffer when it is shorter, else goes back to the best.
+  const auto keepShorter = [&]() {
+    if (out_->Size() < best->Size()) {
+      std::swap(best, other);
+    } else {
+      shown_ = firstChoice_;
+    }
+    out_ = best;
+  };
+  Scroll scroll{};
+  int cellsWithout = 0;
+  int cellsWith = 0;
+  const bool scrolls = canScroll_ && FindScroll(scroll, cellsWithout, cellsWith) &&
+                       cellsWith * 8 <= cellsWithout * 7;  // a scroll saving little is no try
+  if (scrolls && cellsWith * 2 <= cellsWithout) {
+    // The scroll leaves at most half the cells to draw: no need to try without it.
+    ApplyScroll(scroll);
+    DrawChangedCells();
+  } else {
+    saved_ = shown_;
+    DrawChangedCells();
+    if (scrolls) {
+      firstChoice_ = shown_;
+      shown_ = saved_;
+      out_ = other;
+      out_->Clear();
+      ApplyScroll(scroll);
+      DrawChangedCells();
+      keepShorter();
+    }
+  }
+  // Never more than sending everything anew: when the update is not clearly shorter than what a
+  // repaint would take, the repaint is made and the shorter kept.
+  if (best->Size() > LongestUnchecked &&
+      RepaintEstimate(static_cast<int>(best->Size() * 4 / 3)) * 3 <=
+          static_cast<int>(best->Size()) * 4) {
+    firstChoice_ = shown_;
+    out_ = other;
+    out_->Clear();
+    ClearTerminal();
+    DrawChangedCells();
+    keepShorter();
+  }
+}
+
+int Presenter::RepaintEstimate(int enough) const {
+  const bool colours = depth_ != ColourDepth::Monochrome;
+  int cost = static_cast<int>(sequences_.TakeOver.Size()) + 2 * (Rows - 1);  // and CR LF
+  int foreground = -1;
+  int background = colours ? -1 : 0;
+  for (int row = 0; row < Rows && cost < enough; row++) {
+    const Look* line = target_ + row * Columns;
+    int start = 0;
+    for (int column = 1; column <= Columns; column++) {
+      if (column < Columns && line[column] == line[start]) continue;
+      // The run of one look from start up to the column.
+      const Look look = line[start];
+      const int length = column - start;
+      start = column;
+      if (!colours && look == BlankPlain) continue;  // the clear left it so
+      if (!IsBlank(look) && ForegroundOf(look) != foreground) {
+        foreground = ForegroundOf(look);
+        cost += colourCost_[foreground];
+      }
+      if (BackgroundOf(look) != background) {
+        background = BackgroundOf(look);
+        cost += colourCost_[16 + background];
+      }
+      const int glyph = glyphs_.Glyphs[CharacterOf(look)].Length;
+      int run = length * glyph;
+      if (canRepeat_ && length >= 3 && glyph + RepeatCost(length - 1) < run) {
+        run = glyph + RepeatCost(length - 1);
+      }
+      if (canErase_ && IsBlank(look) && length > 4) run = 4;
+      cost += run;
+    }
+  }
+  return cost;
 }
 
 std::string_view Presenter::PresentLast(const ScreenFrame& frame) {
   Present(frame, true);
-  out_.Append(RestoreSequence);
+  out_->Append(sequences_.Restore.View());
   // The cursor where the PC's cursor is, so that the shell carries on from there.
   const int column = frame.CursorColumn < Columns ? frame.CursorColumn : Columns - 1;
   const int row = frame.CursorRow < Rows ? frame.CursorRow : Rows - 1;
-  out_.Append("\x1b[");
-  out_.AppendNumber(row + 1);
-  out_.Append(';');
-  out_.AppendNumber(column + 1);
-  out_.Append('H');
+  char text[ControlString::Capacity];
+  Append(text, FormatCursorAddress(terminal_, column, row, text));
   needsClear_ = true;
-  penForeground_ = penBackground_ = -1;
-  cursorShown_ = 1;
-  return out_.View();
+  shown_.PenForeground = shown_.PenBackground = -1;
+  shown_.CursorShown = 1;
+  return out_->View();
 }
 
 std::string_view Presenter::PresentNotice(int columns, int rows) {
-  out_.Clear();
+  out_ = &buffers_[0];
+  out_->Clear();
   ClearTerminal();
   char text[64];
   int length = std::snprintf(text, sizeof text, "needs %dx%d, this terminal is %dx%d", Columns,
@@ -110,31 +296,105 @@ std::string_view Presenter::PresentNotice(int columns, int rows) {
   const int column = columns > length ? (columns - length) / 2 : 0;
   const int row = rows > 1 ? (rows - 1) / 2 : 0;
   MoveTo(column, row);
-  out_.Append(text, static_cast<std::size_t>(length));
+  Append(text, length);
   needsClear_ = true;  // the picture comes back whole once the terminal is large enough
-  cursorKnown_ = false;
-  return out_.View();
+  shown_.CursorKnown = false;
+  return out_->View();
 }
 
 void Presenter::ClearTerminal() {
-  out_.Append(TakeOverSequence);
+  out_->Append(sequences_.TakeOver.View());
   needsClear_ = false;
-  shownValid_ = false;
-  penForeground_ = penBackground_ = -1;
-  cursorKnown_ = true;
-  cursorColumn_ = cursorRow_ = 0;
-  cursorShown_ = 0;
+  // Without colours a cleared cell is a plain blank, which is what such a blank cell looks like.
+  const Look cleared = depth_ == ColourDepth::Monochrome ? BlankPlain : Unknown;
+  for (Look& cell : shown_.Cells) cell = cleared;
+  const bool plain = depth_ == ColourDepth::Monochrome;
+  shown_.PenForeground = plain ? 7 : -1;
+  shown_.PenBackground = plain ? 0 : -1;
+  shown_.CursorKnown = true;
+  shown_.CursorColumn = shown_.CursorRow = 0;
+  shown_.CursorShown = terminal_.HideCursor.Present() ? 0 : -1;
 }
 
-void Presenter::DrawChangedCells(const ScreenFrame& frame, bool blinkVisible) {
+void Presenter::DrawChangedCells() {
   for (int index = 0; index < CellCount; index++) {
-    const Look look = LookOf(frame.Cells[index * 2], frame.Cells[index * 2 + 1], blinkVisible);
-    if (shownValid_ && shown_[index] == look) continue;
+    const Look look = target_[index];
+    if (shown_.Cells[index] == look) continue;
     SetCursorVisible(false);  // no cursor wandering over the screen while it is drawn
+    const int run = DrawRun(index);
+    if (run > 0) {
+      index += run - 1;
+      continue;
+    }
     MoveTo(index % Columns, index / Columns);
     DrawCell(index, look);
   }
-  shownValid_ = true;
+}
+
+int Presenter::DrawRun(int index) {
+  const int column = index % Columns;
+  const Look look = target_[index];
+  int reach = 1;
+  while (column + reach < Columns && target_[index + reach] == look) reach++;
+  int length = reach;
+  while (length > 1 && shown_.Cells[index + length - 1] == look) length--;  // already shown
+  if (length < 3) return 0;
+
+  const Glyph& glyph = glyphs_.Glyphs[CharacterOf(look)];
+  const int oneByOne = length * glyph.Length;
+  const int repeatCost = canRepeat_ ? glyph.Length + RepeatCost(length - 1) : oneByOne;
+
+  const bool plainBlank = IsBlank(look) && BackgroundOf(look) == 0;
+  const bool erasable =
+      canErase_ && IsBlank(look) && (depth_ != ColourDepth::Monochrome || plainBlank);
+  const bool toRowEnd = column + length == Columns;
+  int erase = 0;
+  bool eraseLine = false;
+  if (erasable) {
+    // An erase leaves the cursor where it was; a cell right after the run then costs a move.
+    const bool nextDiffers = !toRowEnd && shown_.Cells[index + length] != target_[index + length];
+    erase = EraseCost(length);
+    int eraseCost = erase > 0 ? erase + (nextDiffers ? 4 : 0) : oneByOne;
+    // Erasing to the end of the row is right only when the row ends where the picture does.
+    if (column + reach == Columns && terminalColumns_ == Columns && terminal_.EraseLine.Present() &&
+        terminal_.EraseLine.Length < eraseCost) {
+      eraseLine = true;
+      eraseCost = terminal_.EraseLine.Length;
+    }
+    if (eraseCost >= repeatCost || eraseCost >= oneByOne) {
+      erase = 0;
+      eraseLine = false;
+    }
+  }
+  if (erase == 0 && !eraseLine && repeatCost >= oneByOne) return 0;
+
+  const int row = index / Columns;
+  MoveTo(column, row);
+  SetColours(look);
+  char text[ControlString::Capacity];
+  if (eraseLine) {
+    Append(terminal_.EraseLine);
+    length = reach;
+  } else if (erase > 0) {
+    Append(text, FormatEraseCharacters(terminal_, length, text));
+  } else {
+    DrawCell(index, look);
+    Append(text, FormatRepeat(terminal_, length - 1, text));
+    shown_.CursorColumn += length - 1;
+  }
+  for (int cell = index; cell < index + length; cell++) shown_.Cells[cell] = look;
+  return length;
+}
+
+int Presenter::RepeatCost(int times) const {
+  if (terminal_.StandardRepeat) return times == 1 ? 3 : 3 + DecimalDigits(times);
+  return 0;
+}
+
+int Presenter::EraseCost(int cells) const {
+  if (terminal_.StandardErase) return cells == 1 ? 3 : 3 + DecimalDigits(cells);
+  char text[ControlString::Capacity];
+  return FormatEraseCharacters(terminal_, cells, text);
 }
 
 void Presenter::DrawCursor(const ScreenFrame& frame) {
@@ -150,59 +410,261 @@ void Presenter::DrawCursor(const ScreenFrame& frame) {
 
 void Presenter::DrawCell(int index, Look look) {
   SetColours(look);
-  const std::uint8_t character = CharacterOf(look);
-  char glyph[3];
-  const int length = Pc::EncodeGlyphUtf8(character, glyph);
-  out_.Append(glyph, static_cast<std::size_t>(length));
-  shown_[index] = look;
-  // Past the last column the cursor's place depends on the terminal's wrap rules: forget it.
-  if (++cursorColumn_ >= Columns) cursorKnown_ = false;
+  const Glyph& glyph = glyphs_.Glyphs[CharacterOf(look)];
+  out_->Append(glyph.Bytes, glyph.Length);
+  shown_.Cells[index] = look;
+  // Past the last column the cursor stays on it (no line wrap, or a wrap that waits for the
+  // next character); only moves that set the column are sure from there. A terminal that wraps
+  // at once has taken it to the next row, or scrolled.
+  if (++shown_.CursorColumn >= Columns && !marginKnown_) shown_.CursorKnown = false;
+}
+
+bool Presenter::FindScroll(Scroll& scroll, int& cellsWithout, int& cellsWith) const {
+  const Look* shown = shown_.Cells;
+  bool same[Rows];
+  int changedRows = 0;
+  for (int row = 0; row < Rows; row++) {
+    same[row] =
+        std::memcmp(target_ + row * Columns, shown + row * Columns, sizeof(Look) * Columns) == 0;
+    if (!same[row]) changedRows++;
+  }
+  if (changedRows < 3) return false;  // a scroll never pays for fewer
+  std::uint64_t targetHash[Rows];
+  std::uint64_t shownHash[Rows];
+  for (int row = 0; row < Rows; row++) {
+    targetHash[row] = HashRow(target_ + row * Columns);
+    shownHash[row] = HashRow(shown + row * Columns);
+  }
+
+  // The shift under which the most changed rows are found whole elsewhere; rows of one look
+  // throughout (blank ones, mostly) are found anywhere and cheap to draw anyway, so they count not.
+  bool uniform[Rows];
+  for (int row = 0; row < Rows; row++) {
+    const Look* line = target_ + row * Columns;
+    uniform[row] = std::count(line, line + Columns, line[0]) == Columns;
+  }
+  int bestShift = 0;
+  int bestMatches = 0;
+  for (int distance = 1; distance < Rows; distance++) {
+    for (int shift : {distance, -distance}) {
+      int matches = 0;
+      for (int row = 0; row < Rows; row++) {
+        const int from = row + shift;
+        if (from >= 0 && from < Rows && !same[row] && !uniform[row] &&
+            targetHash[row] == shownHash[from]) {
+          matches++;
+        }
+      }
+      if (matches > bestMatches) {
+        bestMatches = matches;
+        bestShift = shift;
+      }
+    }
+  }
+  if (bestMatches < 2) return false;  // one row moved is no band
+
+  // Per row, the cells to draw without the scroll, with it, and when the row comes in anew.
+  int unmoved[Rows];
+  int moved[Rows];
+  for (int row = 0; row < Rows; row++) {
+    unmoved[row] = same[row] ? 0 : DifferingCells(target_ + row * Columns, shown + row * Columns);
+    const int from = row + bestShift;
+    moved[row] = from >= 0 && from < Rows
+                     ? DifferingCells(target_ + row * Columns, shown + from * Columns)
+                     : Columns;
+  }
+  // The band that saves the most: rows whose content came from within it, and the rows that
+  // come in at its bottom (moving up) or top (moving down). Sums from row 0, for any band.
+  int movedSaving[Rows + 1] = {0};
+  int incomingSaving[Rows + 1] = {0};
+  for (int row = 0; row < Rows; row++) {
+    movedSaving[row + 1] = movedSaving[row] + unmoved[row] - moved[row];
+    incomingSaving[row + 1] = incomingSaving[row] + unmoved[row] - Columns;
+  }
+  const auto sum = [](const int* sums, int first, int last) {
+    return sums[last + 1] - sums[first];
+  };
+  const int distance = bestShift > 0 ? bestShift : -bestShift;
+  int bestSaving = ScrollCostInCells;
+  bool found = false;
+  for (int top = 0; top < Rows; top++) {
+    for (int bottom = top + distance; bottom < Rows; bottom++) {
+      const int saving = bestShift > 0 ? sum(movedSaving, top, bottom - distance) +
+                                             sum(incomingSaving, bottom - distance + 1, bottom)
+                                       : sum(incomingSaving, top, top + distance - 1) +
+                                             sum(movedSaving, top + distance, bottom);
+      if (saving > bestSaving) {
+        bestSaving = saving;
+        scroll = Scroll{top, bottom, bestShift};
+        found = true;
+      }
+    }
+  }
+  cellsWithout = 0;
+  for (int row = 0; row < Rows; row++) cellsWithout += unmoved[row];
+  cellsWith = cellsWithout - bestSaving;
+  return found;
+}
+
+void Presenter::ApplyScroll(const Scroll& scroll) {
+  SetCursorVisible(false);
+  const bool colours = depth_ != ColourDepth::Monochrome;
+  if (colours && terminal_.BackColourErase && terminalColumns_ > Columns) {
+    // The rows that come in fill with the pen's background across the whole terminal; beside
+    // the picture that must be the terminal's own.
+    Append(terminal_.AttributesOff);
+    shown_.PenForeground = shown_.PenBackground = -1;
+  } else if (!colours && shown_.PenBackground != 0) {
+    // Some terminals fill the rows that come in with reverse video too, when it is on.
+    Append(terminal_.AttributesOff);
+    shown_.PenForeground = 7;
+    shown_.PenBackground = 0;
+  }
+  char text[ControlString::Capacity];
+  Append(text, FormatScrollRegion(terminal_, scroll.Top, scroll.Bottom, terminalRows_, text));
+  shown_.CursorKnown = false;  // setting the region moves the cursor, on most terminals home
+  const int distance = scroll.Shift > 0 ? scroll.Shift : -scroll.Shift;
+  const int length = scroll.Shift > 0 ? FormatScrollUp(terminal_, distance, text)
+                                      : FormatScrollDown(terminal_, distance, text);
+  if (length > 0) {
+    Append(text, length);
+  } else {
+    // One row at a time, from the region's bottom row up or from its top row down.
+    MoveTo(0, scroll.Shift > 0 ? scroll.Bottom : scroll.Top);
+    const ControlString& step =
+        scroll.Shift > 0 ? terminal_.ScrollForward : terminal_.ScrollReverse;
+    for (int i = 0; i < distance; i++) Append(step);
+  }
+  Append(text, FormatScrollRegion(terminal_, 0, terminalRows_ - 1, terminalRows_, text));
+  shown_.CursorKnown = false;
+
+  // The rows that came in are blank in the pen's background where erasing fills with it.
+  Look incoming = Unknown;
+  if (!colours) {
+    incoming = BlankPlain;
+  } else if (terminal_.BackColourErase && shown_.PenBackground >= 0) {
+    incoming = static_cast<Look>((' ' << 8) | (shown_.PenBackground << 4) | shown_.PenBackground);
+  }
+  Look* cells = shown_.Cells;
+  if (scroll.Shift > 0) {
+    for (int row = scroll.Top; row <= scroll.Bottom; row++) {
+      Look* line = cells + row * Columns;
+      if (row + distance <= scroll.Bottom) {
+        std::memcpy(line, line + distance * Columns, sizeof(Look) * Columns);
+      } else {
+        for (int column = 0; column < Columns; column++) line[column] = incoming;
+      }
+    }
+  } else {
+    for (int row = scroll.Bottom; row >= scroll.Top; row--) {
+      Look* line = cells + row * Columns;
+      if (row - distance >= scroll.Top) {
+        std::memcpy(line, line - distance * Columns, sizeof(Look) * Columns);
+      } else {
+        for (int column = 0; column < Columns; column++) line[column] = incoming;
+      }
+    }
+  }
 }
 
 void Presenter::SetColours(Look look) {
+  // Most cells go on in the colours of the one before.
+  if (shown_.PenBackground == BackgroundOf(look) &&
+      (IsBlank(look) || shown_.PenForeground == ForegroundOf(look))) {
+    return;
+  }
+  if (depth_ == ColourDepth::Monochrome) {
+    SetMonochromeAttributes(look);
+    return;
+  }
   const int foreground = ForegroundOf(look);
   const int background = BackgroundOf(look);
   // A blank cell shows only its background, so the foreground may stay as it is.
-  const bool setForeground = !IsBlank(look) && penForeground_ != foreground;
-  const bool setBackground = penBackground_ != background;
+  const bool setForeground = !IsBlank(look) && shown_.PenForeground != foreground;
+  const bool setBackground = shown_.PenBackground != background;
   if (!setForeground && !setBackground) return;
-  out_.Append("\x1b[");
+  out_->Append("\x1b[");
   if (setForeground) {
     const SgrParameters& parameters = foregrounds_[foreground];
-    out_.Append(parameters.Text, static_cast<std::size_t>(parameters.Length));
-    penForeground_ = foreground;
+    out_->Append(parameters.Text, static_cast<std::size_t>(parameters.Length));
+    shown_.PenForeground = foreground;
   }
-  if (setForeground && setBackground) out_.Append(';');
+  if (setForeground && setBackground) out_->Append(';');
   if (setBackground) {
     const SgrParameters& parameters = backgrounds_[background];
-    out_.Append(parameters.Text, static_cast<std::size_t>(parameters.Length));
-    penBackground_ = background;
+    out_->Append(parameters.Text, static_cast<std::size_t>(parameters.Length));
+    shown_.PenBackground = background;
   }
-  out_.Append('m');
+  out_->Append('m');
+}
+
+void Presenter::SetMonochromeAttributes(Look look) {
+  const bool reverse = BackgroundOf(look) == 7;
+  const bool blank = IsBlank(look);
+  const bool bold = !blank && ForegroundOf(look) == 15;
+  const bool penKnown = shown_.PenForeground >= 0 && shown_.PenBackground >= 0;
+  const bool penBold = shown_.PenForeground == 15;
+  const bool penReverse = shown_.PenBackground == 7;
+  // Bold and reverse video are switched off only all together; a blank cell does not show bold.
+  if (!penKnown || (penBold && !bold && !blank) || (penReverse && !reverse)) {
+    Append(terminal_.AttributesOff);
+    shown_.PenForeground = 7;
+    shown_.PenBackground = 0;
+  }
+  if (bold && shown_.PenForeground != 15) {
+    Append(terminal_.Bold);
+    shown_.PenForeground = 15;
+  }
+  if (reverse && shown_.PenBackground != 7) {
+    Append(terminal_.Reverse);
+    shown_.PenBackground = 7;
+  }
 }
 
 int Presenter::RewriteCost(int row, int toColumn) const {
   int cost = 0;
-  for (int column = cursorColumn_; column < toColumn; column++) {
-    const Look look = shown_[row * Columns + column];
-    if (BackgroundOf(look) != penBackground_) return -1;
-    if (!IsBlank(look) && ForegroundOf(look) != penForeground_) return -1;
-    cost += GlyphLength(CharacterOf(look));
+  for (int column = shown_.CursorColumn; column < toColumn; column++) {
+    const Look look = shown_.Cells[row * Columns + column];
+    if (look == Unknown || BackgroundOf(look) != shown_.PenBackground) return -1;
+    if (!IsBlank(look) && ForegroundOf(look) != shown_.PenForeground) return -1;
+    cost += glyphs_.Glyphs[CharacterOf(look)].Length;
   }
   return cost;
 }
 
 void Presenter::MoveTo(int column, int row) {
-  if (cursorKnown_ && cursorRow_ == row && cursorColumn_ == column) return;
+  if (shown_.CursorKnown && shown_.CursorRow == row && shown_.CursorColumn == column) return;
   AppendMove(CheapestMove(column, row), column, row);
-  cursorKnown_ = true;
-  cursorColumn_ = column;
-  cursorRow_ = row;
+  shown_.CursorKnown = true;
+  shown_.CursorColumn = column;
+  shown_.CursorRow = row;
+}
+
+int Presenter::CursorAddressCost(int column, int row) const {
+  if (terminal_.StandardCursorAddress) {
+    if (row == 0 && column == 0) return 3;
+    return 3 + DecimalDigits(row + 1) + (column > 0 ? 1 + DecimalDigits(column + 1) : 0);
+  }
+  char text[ControlString::Capacity];
+  return CostOf(FormatCursorAddress(terminal_, column, row, text));
+}
+
+int Presenter::ColumnAddressCost(int column) const {
+  if (terminal_.StandardColumnAddress) return column == 0 ? 3 : 3 + DecimalDigits(column + 1);
+  char text[ControlString::Capacity];
+  return CostOf(FormatColumnAddress(terminal_, column, text));
+}
+
+int Presenter::CursorRightCost(int count) const {
+  if (count == 1 && terminal_.CursorRight.Present()) return terminal_.CursorRight.Length;
+  if (terminal_.StandardCursorRight) return count == 1 ? 3 : 3 + DecimalDigits(count);
+  char text[ControlString::Capacity];
+  return CostOf(FormatCursorRight(terminal_, count, text));
 }
 
 Presenter::Move Presenter::CheapestMove(int column, int row) const {
   Move move = Move::Position;
-  int best = CursorPositionCost(column, row);
+  int best = CursorAddressCost(column, row);
   // Takes a move when it is shorter than the best so far.
   const auto consider = [&](Move candidate, int cost) {
     if (cost >= 0 && cost < best) {
@@ -210,62 +672,59 @@ Presenter::Move Presenter::CheapestMove(int column, int row) const {
       best = cost;
     }
   };
-  if (cursorKnown_ && row == cursorRow_) {
-    if (column == 0) consider(Move::Return, 1);
-    consider(Move::Absolute, 3 + (column > 0 ? DecimalDigits(column + 1) : 0));
-    const int gap = column - cursorColumn_;
-    if (gap > 0) {
-      consider(Move::Forward, 3 + (gap > 1 ? DecimalDigits(gap) : 0));
+  if (!shown_.CursorKnown) return move;
+  // At the right margin only the moves that set the column are sure.
+  const bool atMargin = shown_.CursorColumn >= Columns;
+  const int returnCost = CostOf(terminal_.CarriageReturn.Length);
+  if (row == shown_.CursorRow) {
+    if (column == 0) consider(Move::Return, returnCost);
+    consider(Move::Absolute, ColumnAddressCost(column));
+    const int gap = column - shown_.CursorColumn;
+    if (gap > 0 && !atMargin) {
+      consider(Move::Forward, CursorRightCost(gap));
       if (gap <= LongestRewrite) consider(Move::Rewrite, RewriteCost(row, column));
     }
-  } else if (cursorKnown_ && row == cursorRow_ + 1 && column == 0) {
-    consider(Move::NextLine, cursorColumn_ == 0 ? 1 : 2);
+  } else if (row == shown_.CursorRow + 1 && column == 0 && terminal_.CursorDown.Present()) {
+    consider(Move::NextLine,
+             (shown_.CursorColumn == 0 ? 0 : returnCost) + terminal_.CursorDown.Length);
   }
   return move;
 }
 
 void Presenter::AppendMove(Move move, int column, int row) {
+  char text[ControlString::Capacity];
   switch (move) {
     case Move::Position:
-      out_.Append("\x1b[");
-      out_.AppendNumber(row + 1);
-      if (column > 0) {
-        out_.Append(';');
-        out_.AppendNumber(column + 1);
-      }
-      out_.Append('H');
+      Append(text, FormatCursorAddress(terminal_, column, row, text));
       break;
     case Move::Return:
-      out_.Append('\r');
+      Append(terminal_.CarriageReturn);
       break;
     case Move::Absolute:
-      out_.Append("\x1b[");
-      if (column > 0) out_.AppendNumber(column + 1);
-      out_.Append('G');
+      Append(text, FormatColumnAddress(terminal_, column, text));
       break;
     case Move::Forward:
-      out_.Append("\x1b[");
-      if (column - cursorColumn_ > 1) out_.AppendNumber(column - cursorColumn_);
-      out_.Append('C');
+      Append(text, FormatCursorRight(terminal_, column - shown_.CursorColumn, text));
       break;
     case Move::Rewrite:
-      while (cursorColumn_ < column) {
-        const int index = row * Columns + cursorColumn_;
-        DrawCell(index, shown_[index]);
+      while (shown_.CursorColumn < column) {
+        const int index = row * Columns + shown_.CursorColumn;
+        DrawCell(index, shown_.Cells[index]);
       }
       break;
     case Move::NextLine:
-      // The row below is never the terminal's last, so the line feed does not scroll.
-      out_.Append(cursorColumn_ == 0 ? "\n" : "\r\n");
+      // The row below is never the terminal's last, so going down does not scroll.
+      if (shown_.CursorColumn != 0) Append(terminal_.CarriageReturn);
+      Append(terminal_.CursorDown);
       break;
   }
 }
 
 void Presenter::SetCursorVisible(bool visible) {
   const int wanted = visible ? 1 : 0;
-  if (cursorShown_ == wanted) return;
-  out_.Append(visible ? "\x1b[?25h" : "\x1b[?25l");
-  cursorShown_ = wanted;
+  if (shown_.CursorShown == wanted) return;
+  Append(visible ? terminal_.ShowCursor : terminal_.HideCursor);
+  shown_.CursorShown = wanted;
 }
 
 }  // namespace Terminal

@@ -1,21 +1,26 @@
-// The fixed control sequences the terminal host sends: taking the screen over, and handing the
-// terminal back in the state a shell expects.
+// The fixed control strings the terminal host sends, made from the terminal's capabilities once:
+// taking the screen over, and handing the terminal back in the state a shell expects.
 #pragma once
 
-#include <string_view>
+#include "host/TerminalCapabilities.h"
+#include "host/TerminalOutput.h"
 
 namespace Terminal {
 
-// Colours reset, no scroll region, no line wrap (so the last column of the last row never
-// scrolls), cursor hidden, then the whole terminal cleared with the cursor at the top left.
-constexpr std::string_view TakeOverSequence = "\x1b[0m\x1b[r\x1b[?7l\x1b[?25l\x1b[H\x1b[2J";
+struct HostSequences {
+  // Colours reset, no scroll region, no line wrap (so that the last cell of a row never wraps),
+  // cursor hidden, keypad transmit on (the key strings of the terminal's description), then the
+  // whole terminal cleared with the cursor at the top left.
+  OutputBuffer<512> TakeOver;
+  // Colours reset, no scroll region, line wrap on, cursor visible, keypad transmit off; where the
+  // cursor is afterwards depends on the terminal, so a cursor move follows.
+  OutputBuffer<512> Restore;
+  // The cursor to a fresh line under the 25 rows of the picture, for the ends that leave the PC's
+  // cursor wherever the program had parked it (signals, a suspend, a crash).
+  OutputBuffer<64> BelowPicture;
+};
 
-// Colours reset, no scroll region, line wrap on, cursor visible; the cursor itself goes home
-// (the scroll region reset moves it there), so a cursor move follows.
-constexpr std::string_view RestoreSequence = "\x1b[0m\x1b[r\x1b[?7h\x1b[?25h";
-
-// The cursor to a fresh line under the 25 rows of the picture, for the ends that leave the PC's
-// cursor wherever the program had parked it (signals, a suspend, a crash).
-constexpr std::string_view BelowPictureSequence = "\x1b[25;1H\r\n";
+// The strings for the terminal, which has the rows given (for its scroll region).
+HostSequences MakeHostSequences(const Capabilities& terminal, int terminalRows);
 
 }  // namespace Terminal

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 
-#include "host/TerminalSequences.h"
 #include "platform/Pc.h"
 
 namespace Terminal {
@@ -21,8 +20,11 @@ int WakeWrite = -1;
 // Prepared for the crash handler, which may call nothing that is not async-signal-safe.
 int CrashFd = -1;
 termios CrashModes;
-char CrashReset[64];
-std::size_t CrashResetLength = 0;
+char CrashReset[1024];
+volatile std::size_t CrashResetLength = 0;
+
+// How long the program has to act on SIGTERM, SIGHUP or SIGQUIT before the handlers end it.
+constexpr unsigned EndGraceSeconds = 1;
 
 // An own stack for the crash handler, so that it runs even after the stack overflowed.
 alignas(16) char CrashStack[64 * 1024];
@@ -58,18 +60,31 @@ void OnContinue(int) {
   Wake();
 }
 
-void OnEnd(int signal) {
-  Pending.End = signal;
-  Wake();
-}
-
-// Hands the terminal back, then dies by the same signal (the handler was reset on entry).
-void OnCrash(int signal) {
+// Writes the prepared reset and puts the terminal's modes back.
+void HandTerminalBack() {
   if (CrashFd >= 0) {
     const ssize_t ignored = write(CrashFd, CrashReset, CrashResetLength);
     (void)ignored;
     tcsetattr(CrashFd, TCSANOW, &CrashModes);
   }
+}
+
+void OnEnd(int signal) {
+  if (Pending.End == 0) alarm(EndGraceSeconds);  // see OnEndOverdue
+  Pending.End = signal;
+  Wake();
+}
+
+// The program did not come to act on an end signal in time: it is stuck in a call that does not
+// return (a file that blocks, say). Ends it from here, as the host would have.
+void OnEndOverdue(int) {
+  HandTerminalBack();
+  _exit(128 + Pending.End);
+}
+
+// Hands the terminal back, then dies by the same signal (the handler was reset on entry).
+void OnCrash(int signal) {
+  HandTerminalBack();
   raise(signal);
 }
 
@@ -82,21 +97,16 @@ void Handle(int signal, void (*handler)(int), int flags) {
   sigaction(signal, &action, nullptr);
 }
 
-// Prepares what the crash handler writes: the terminal handed back, the cursor under the picture.
-void PrepareCrashReset(int terminalFd, const termios& original) {
-  CrashFd = terminalFd;
-  CrashModes = original;
-  CrashResetLength = 0;
-  for (std::string_view part : {RestoreSequence, BelowPictureSequence}) {
-    for (char c : part) {
-      if (CrashResetLength < sizeof CrashReset) CrashReset[CrashResetLength++] = c;
-    }
-  }
-}
-
 }  // namespace
 
-bool InstallSignalHandlers(int terminalFd, const termios& original) {
+void SetCrashReset(std::string_view reset) {
+  CrashResetLength = 0;  // a crash in between writes nothing rather than half a string
+  const std::size_t length = reset.size() < sizeof CrashReset ? reset.size() : sizeof CrashReset;
+  for (std::size_t i = 0; i < length; i++) CrashReset[i] = reset[i];
+  CrashResetLength = length;
+}
+
+bool InstallSignalHandlers(int terminalFd, const termios& original, std::string_view reset) {
   int ends[2];
   if (pipe(ends) != 0) return false;
   for (int end : ends) {
@@ -105,7 +115,9 @@ bool InstallSignalHandlers(int terminalFd, const termios& original) {
   }
   WakeRead = ends[0];
   WakeWrite = ends[1];
-  PrepareCrashReset(terminalFd, original);
+  CrashFd = terminalFd;
+  CrashModes = original;
+  SetCrashReset(reset);
 
   stack_t stack{};
   stack.ss_sp = CrashStack;
@@ -117,6 +129,7 @@ bool InstallSignalHandlers(int terminalFd, const termios& original) {
   Handle(SIGTSTP, OnStop, SA_RESTART);
   Handle(SIGCONT, OnContinue, SA_RESTART);
   for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) Handle(signal, OnEnd, SA_RESTART);
+  Handle(SIGALRM, OnEndOverdue, 0);
   for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
     Handle(signal, OnCrash, static_cast<int>(SA_RESETHAND | SA_ONSTACK));
   }

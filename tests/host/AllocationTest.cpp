@@ -5,9 +5,11 @@
 #include <array>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 
+#include "host/TerminalCapabilities.h"
 #include "host/TerminalKeys.h"
 #include "host/TerminalPresenter.h"
 
@@ -34,23 +36,40 @@ namespace {
 
 TEST(PerKeyPath, PresentingAndDecodingAllocateNothing) {
   static std::array<std::uint8_t, 4000> cells{};
-  static Terminal::Presenter presenter(Terminal::ColourDepth::TrueColour);
-  Terminal::KeyDecoder decoder;
-  const std::string typed = "\x1b[A\x1b[1;5B\x1bOPa\xc3\xa9\x1b\x1b[5~\r\x1b";
+  static const Terminal::Capabilities screen = Terminal::LoadCapabilities("screen");
+  static const Terminal::KeyStrings& keyStrings = screen.Keys;
+  static Terminal::Presenter presenters[] = {
+      Terminal::Presenter(Terminal::ColourDepth::TrueColour),
+      Terminal::Presenter(Terminal::ColourDepth::Monochrome, screen, Terminal::Utf8Glyphs())};
+  Terminal::KeyDecoder decoders[] = {Terminal::KeyDecoder(), Terminal::KeyDecoder(&keyStrings)};
+  const std::string typed = "\x1b[A\x1b[1;5B\x1bOPa\xc3\xa9\x1b\x1b[5~\r\x1b[4~\x1b";
 
   const long before = Allocations.load();
-  for (int frame = 0; frame < 50; frame++) {
-    for (std::size_t i = 0; i < cells.size(); i++) {
-      cells[i] = static_cast<std::uint8_t>(i * 31 + static_cast<std::size_t>(frame) * 7);
+  for (Terminal::Presenter& presenter : presenters) {
+    for (int frame = 0; frame < 60; frame++) {
+      if (frame % 3 == 0) {  // a new screen
+        for (std::size_t i = 0; i < cells.size(); i++) {
+          cells[i] = static_cast<std::uint8_t>(i * 31 + static_cast<std::size_t>(frame) * 7);
+        }
+      } else {  // rows 8-24 scrolled one row up or down, as an article moves
+        const bool up = frame % 3 == 1;
+        std::memmove(cells.data() + (up ? 7 : 8) * 160, cells.data() + (up ? 8 : 7) * 160,
+                     16 * 160);
+      }
+      const Terminal::ScreenFrame shown{cells.data(), frame % 80, frame % 25, frame % 2 == 0};
+      if (frame == 25) presenter.Invalidate();
+      presenter.RingBell();
+      EXPECT_FALSE(presenter.Present(shown, frame % 3 == 0).empty());
     }
-    const Terminal::ScreenFrame screen{cells.data(), frame % 80, frame % 25, frame % 2 == 0};
-    if (frame == 25) presenter.Invalidate();
-    presenter.RingBell();
-    EXPECT_FALSE(presenter.Present(screen, frame % 3 == 0).empty());
-    for (char byte : typed) decoder.Feed(static_cast<std::uint8_t>(byte));
-    decoder.Flush();
+    EXPECT_FALSE(presenter.PresentNotice(70, 20).empty());
+    EXPECT_FALSE(presenter.PresentLast(Terminal::ScreenFrame{cells.data(), 0, 22, false}).empty());
   }
-  EXPECT_FALSE(presenter.PresentNotice(70, 20).empty());
+  for (Terminal::KeyDecoder& decoder : decoders) {
+    for (int round = 0; round < 50; round++) {
+      for (char byte : typed) decoder.Feed(static_cast<std::uint8_t>(byte));
+      decoder.Flush();
+    }
+  }
   EXPECT_EQ(Allocations.load() - before, 0);
 }
 

@@ -46,6 +46,8 @@ bool ColourMatches(const VTermColor& colour, int attributeColour, bool foregroun
     }
     case Terminal::ColourDepth::Ansi16:
       break;
+    case Terminal::ColourDepth::Monochrome:
+      return foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour);
   }
   // The ANSI colours put red first where the attribute puts blue first.
   static constexpr int AnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -176,6 +178,16 @@ std::string Emulator::DifferenceFrom(const std::uint8_t* cells, bool blinkVisibl
       }
       if (!blank && !ColourMatches(cell.fg, foreground, true, depth)) {
         return where() + "foreground " + Describe(cell.fg);
+      }
+      if (depth == Terminal::ColourDepth::Monochrome) {
+        // Without colours the cell's light and dark come from reverse video and bold.
+        const Terminal::MonochromeLook look = Terminal::MonochromeOf(foreground, background, blank);
+        if ((cell.attrs.reverse != 0) != look.Reverse) {
+          return where() + (look.Reverse ? "not in reverse video" : "in reverse video");
+        }
+        if (!blank && (cell.attrs.bold != 0) != look.Bold) {
+          return where() + (look.Bold ? "not bold" : "bold");
+        }
       }
     }
   }

@@ -38,9 +38,10 @@ class Emulator {
   int Bells() const { return bells_; }
 
   // How the emulator differs from the PC's screen (4,000 bytes of cells at the top left, blinking
-  // cells in the given phase, colours as the depth sends them): empty when it shows the same,
-  // else the first cell that differs. A blank cell, or one whose colours are equal, must show a
-  // space in its background; its foreground is not looked at, since it does not show.
+  // cells in the given phase, colours as the depth sends them; without colours, the terminal's
+  // own with bold and reverse video as the depth puts them): empty when it shows the same, else
+  // the first cell that differs. A blank cell, or one whose colours are equal, must show a space
+  // in its background; its foreground is not looked at, since it does not show.
   std::string DifferenceFrom(const std::uint8_t* cells, bool blinkVisible,
                              Terminal::ColourDepth depth) const;
 

@@ -1,14 +1,19 @@
 // The terminal host on a pseudo-terminal without the magazine: a process of the test's own sets
 // the PC's screen, and the host shows it and takes the keys while it waits.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstring>
+#include <string>
 
 #include "PtySession.h"
 #include "host/TerminalHost.h"
+#include "support/Workspace.h"
 
 namespace {
 
@@ -62,6 +67,31 @@ TEST(HostInTerminal, KeepsBlinkingWhileItWaitsAndRingsTheBellOnce) {
   session.Type("x");
   const int status = session.WaitForExit();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << status;
+  EXPECT_TRUE(SameModes(session.Modes(), session.ModesBefore()));
+  EXPECT_TRUE(session.Screen().CursorVisible());
+}
+
+TEST(HostInTerminal, AnEndSignalEndsEvenAProgramStuckInACallThatDoesNotReturn) {
+  Workspace folder;
+  const std::string fifo = folder.PathOf("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  PtySession session([&fifo] {
+    static Terminal::TerminalHost host(STDIN_FILENO, STDOUT_FILENO,
+                                       Terminal::ColourDepth::TrueColour);
+    if (!host.Start()) _exit(3);
+    Pc::ResetMachine();
+    Pc::Hardware.CursorStart = 0x26;  // hidden, as the program has it
+    Pc::AttachHost(&host);
+    Pc::ScreenChanged();
+    // Opening a pipe nobody reads blocks, and the signals' handlers let it go on blocking.
+    open(fifo.c_str(), O_WRONLY);
+    _exit(4);
+  });
+  ASSERT_TRUE(session.WaitFor([](const Emulator& screen) { return !screen.CursorVisible(); }));
+  usleep(100000);  // into the call
+  session.Signal(SIGTERM);
+  const int status = session.WaitForExit(3000);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
   EXPECT_TRUE(SameModes(session.Modes(), session.ModesBefore()));
   EXPECT_TRUE(session.Screen().CursorVisible());
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/TerminalCapabilities.h"
 #include "host/TerminalKeys.h"
 
 namespace {
@@ -114,8 +115,72 @@ TEST(KeyDecoder, RxvtLinuxConsoleAndScreen) {
        {{0, 59}, {0, 60}, {0, 61}, {0, 62}, {0, 63}}},
       {"Linux console Home, End", {"\x1b[1~\x1b[4~"}, {{0, 71}, {0, 79}}},
       {"screen Page Up, Page Down", {"\x1b[5~\x1b[6~"}, {{0, 73}, {0, 81}}},
+      {"screen and tmux Home, End", {"\x1b[1~\x1b[4~"}, {{0, 71}, {0, 79}}},
+      {"screen and tmux cursor keys in keypad mode", {"\x1bOA\x1bOD"}, {{0, 72}, {0, 75}}},
+      {"screen and tmux F1, F5, F12", {"\x1bOP\x1b[15~\x1b[24~"}, {{0, 59}, {0, 63}, {0, 134}}},
       {"tmux Ctrl-Left", {"\x1b[1;5D"}, {{0, 115}}},
+      {"tmux Alt-Up", {"\x1b[1;3A"}, {{0, 152}}},
+      {"tmux Shift-F5", {"\x1b[15;2~"}, {{0, 88}}},
+      {"tmux Ctrl-Page Down", {"\x1b[6;5~"}, {{0, 118}}},
+      {"tmux back tab", {"\x1b[Z"}, {{0, 15}}},
+      {"screen Alt-x (ESC prefix)", {"\x1bx"}, {{0, 45}}},
   });
+}
+
+// The PC's scan code of a key without a character, alone.
+int PlainScanCode(Terminal::NamedKey key) {
+  static const int codes[] = {71, 72, 73, 75, 77, 79, 80, 81, 82,  83,  59, 60,
+                              61, 62, 63, 64, 65, 66, 67, 68, 133, 134, 15};
+  return codes[key];
+}
+
+TEST(KeyDecoder, EveryKeyOfTheTerminalsOwnDescriptions) {
+  for (const char* entry : {"xterm", "xterm-256color", "xterm-mono", "screen", "screen-256color",
+                            "tmux", "tmux-256color", "linux", "rxvt", "rxvt-unicode-256color",
+                            "vt100", "vt220", "Eterm", "ansi", "cons25", "hurd", "cygwin"}) {
+    const Terminal::Capabilities terminal = Terminal::LoadCapabilities(entry);
+    ASSERT_TRUE(terminal.FromDatabase) << entry;
+    EXPECT_GE(terminal.Keys.Count, 4) << entry;
+    for (int i = 0; i < terminal.Keys.Count; i++) {
+      const Terminal::KeyString& key = terminal.Keys.Entries[i];
+      const std::string bytes(key.Bytes, key.Length);
+      SCOPED_TRACE(std::string(entry) + " key " + std::to_string(key.Key));
+      Terminal::KeyDecoder decoder(&terminal.Keys);
+      Keys keys;
+      for (char byte : bytes) {
+        const Terminal::DecodedKeys decoded = decoder.Feed(static_cast<std::uint8_t>(byte));
+        for (int k = 0; k < decoded.Count; k++)
+          keys.emplace_back(decoded.Keys[k].Char, decoded.Keys[k].Scan);
+      }
+      EXPECT_FALSE(decoder.Pending());  // whole at once, without waiting for the timeout
+      EXPECT_EQ(keys, (Keys{{0, PlainScanCode(key.Key)}}));
+    }
+  }
+}
+
+TEST(KeyDecoder, TheTerminalsOwnStringsComeFirst) {
+  Terminal::KeyStrings strings;
+  strings.Add(
+      "\x1b"
+      "A",
+      Terminal::Up);                      // a VT52's cursor keys: ESC and a letter
+  strings.Add("\x1b[11~", Terminal::F2);  // a made-up terminal that numbers its keys its own way
+  strings.Add("plain", Terminal::F3);     // no ESC first: not a key string, a typed word
+  EXPECT_EQ(strings.Count, 2);
+  Terminal::KeyDecoder decoder(&strings);
+  Keys keys;
+  for (char byte : std::string("\x1b"
+                               "A\x1b[11~\x1b"
+                               "B\x1b[1;3A")) {
+    const Terminal::DecodedKeys decoded = decoder.Feed(static_cast<std::uint8_t>(byte));
+    for (int k = 0; k < decoded.Count; k++)
+      keys.emplace_back(decoded.Keys[k].Char, decoded.Keys[k].Scan);
+  }
+  // Up and F2 as described; ESC B is still Alt-B, and the xterm forms still work.
+  EXPECT_EQ(keys, (Keys{{0, 72}, {0, 60}, {0, 48}, {0, 152}}));
+  EXPECT_EQ(Decode({"\x1b"
+                    "A"}),
+            (Keys{{0, 30}}));  // without the strings: Alt-A
 }
 
 TEST(KeyDecoder, ControlCodesAndCharacters) {

@@ -68,6 +68,29 @@ class ProgramInTerminal : public ::testing::Test {
     return session;
   }
 
+  // The keys that lead into the second section's second article and two rows down it.
+  static constexpr const char* ArticleKeys = "Down Enter Down Enter Down Down";
+
+  // The headless run of those keys.
+  static const Headless::RunResult& ArticleRun() {
+    static const Headless::RunResult run = HeadlessRun(ArticleKeys);
+    return run;
+  }
+
+  // Starts the program and types the keys into the article, a screen at a time.
+  std::unique_ptr<PtySession> StartInArticle() {
+    const Headless::RunResult& run = ArticleRun();
+    const std::vector<std::string> keys = {Down, "\r", Down, "\r", Down, Down};
+    std::unique_ptr<PtySession> session = Start();
+    for (std::size_t i = 0; i < run.Frames.size(); i++) {
+      const Headless::Frame& frame = run.Frames[i];
+      const bool shown = session->WaitFor([&](const Emulator& s) { return ShowsFrame(s, frame); });
+      EXPECT_TRUE(shown) << "frame " << i << ": " << Mismatch(session->Screen(), frame);
+      if (i < keys.size()) session->Type(keys[i]);
+    }
+    return session;
+  }
+
   // Expects the terminal handed back: modes as before, cursor visible.
   static void ExpectTerminalHandedBack(const PtySession& session) {
     EXPECT_TRUE(SameModes(session.Modes(), session.ModesBefore()));
@@ -152,40 +175,102 @@ TEST_F(ProgramInTerminal, ClosingTheTerminalEndsItPromptly) {
   EXPECT_TRUE(ExitedWith(session->WaitForExit(1000), 128 + SIGHUP));
 }
 
-TEST_F(ProgramInTerminal, CtrlZHandsTheTerminalBackAndResumingRepaints) {
-  static const Headless::RunResult menu = HeadlessRun("");
-  std::unique_ptr<PtySession> session = StartAtMenu();
+TEST_F(ProgramInTerminal, CtrlZHandsTheTerminalBackAndFgRepaintsWhereItWas) {
+  std::unique_ptr<PtySession> session = StartInArticle();
   session->Type("\x1a");
   ASSERT_TRUE(session->WaitForStop());
-  EXPECT_TRUE(SameModes(session->Modes(), session->ModesBefore()));
+  // The cursor shown on a fresh line under the picture (the last row, which scrolled up).
+  EXPECT_TRUE(
+      session->WaitFor([](const Emulator& s) { return s.CursorVisible() && s.CursorRow() == 24; }));
+  ExpectTerminalHandedBack(*session);
 
   session->ForgetScreen();
-  session->Signal(SIGCONT);
-  EXPECT_TRUE(session->WaitFor([](const Emulator& s) { return ShowsFrame(s, menu.Frames[0]); }))
-      << Mismatch(session->Screen(), menu.Frames[0]);
+  session->Signal(SIGCONT);  // what fg does once the shell has given the terminal back
+  const Headless::RunResult& article = ArticleRun();
+  EXPECT_TRUE(session->WaitFor([&](const Emulator& s) { return ShowsFrame(s, article.Last()); }))
+      << Mismatch(session->Screen(), article.Last());
   EXPECT_FALSE(SameModes(session->Modes(), session->ModesBefore()));
-  session->Type(Down);  // and it still takes keys
-  const Headless::RunResult down = HeadlessRun("Down");
-  EXPECT_TRUE(session->WaitFor([&](const Emulator& s) { return ShowsFrame(s, down.Frames[1]); }));
+  session->Type(Down);  // and it still takes keys, from where it was
+  const Headless::RunResult down = HeadlessRun(std::string(ArticleKeys) + " Down");
+  EXPECT_TRUE(session->WaitFor([&](const Emulator& s) { return ShowsFrame(s, down.Last()); }))
+      << Mismatch(session->Screen(), down.Last());
 }
 
-TEST_F(ProgramInTerminal, ATerminalTooSmallForAWhileGetsANoticeAndTheProgramWaits) {
-  static const Headless::RunResult menu = HeadlessRun("");
-  std::unique_ptr<PtySession> session = StartAtMenu();
+TEST_F(ProgramInTerminal, AResizeRepaintsEverythingAndClearsTheRest) {
+  std::unique_ptr<PtySession> session = StartInArticle();
+  const Headless::RunResult& article = ArticleRun();
+  session->ForgetScreen();  // whatever the terminal made of its contents, it gets them anew
+  session->Resize(120, 40);
+  ASSERT_TRUE(session->WaitFor([&](const Emulator& s) { return ShowsFrame(s, article.Last()); }))
+      << Mismatch(session->Screen(), article.Last());
+  for (int row = 0; row < 40; row++) {
+    for (int column = row < 25 ? 80 : 0; column < 120; column++) {
+      ASSERT_EQ(session->Screen().GlyphAt(column, row), 0x20u) << column << "," << row;
+      ASSERT_TRUE(session->Screen().DefaultColoursAt(column, row)) << column << "," << row;
+    }
+  }
+  session->Type(Down);  // a scroll in the larger terminal too
+  const Headless::RunResult down = HeadlessRun(std::string(ArticleKeys) + " Down");
+  EXPECT_TRUE(session->WaitFor([&](const Emulator& s) { return ShowsFrame(s, down.Last()); }))
+      << Mismatch(session->Screen(), down.Last());
+  EXPECT_TRUE(session->Screen().DefaultColoursAt(100, 20));
+}
+
+TEST_F(ProgramInTerminal, ATerminalTooSmallForAWhileGetsANoticeAndTheArticleStaysWhereItWas) {
+  std::unique_ptr<PtySession> session = StartInArticle();
   session->Resize(60, 20);
   EXPECT_TRUE(session->WaitFor(
       [](const Emulator& s) { return s.Shows("needs 80x25, this terminal is 60x20"); }));
   session->Type(Down);  // unseen keys do nothing
+  session->Type("\x1b[6~");
   session->Resize(79, 25);
   EXPECT_TRUE(session->WaitFor(
       [](const Emulator& s) { return s.Shows("needs 80x25, this terminal is 79x25"); }));
   session->Resize(100, 30);
-  EXPECT_TRUE(session->WaitFor([](const Emulator& s) { return ShowsFrame(s, menu.Frames[0]); }))
-      << Mismatch(session->Screen(), menu.Frames[0]);
+  const Headless::RunResult& article = ArticleRun();
+  EXPECT_TRUE(session->WaitFor([&](const Emulator& s) { return ShowsFrame(s, article.Last()); }))
+      << Mismatch(session->Screen(), article.Last());
+  session->Type(Down);
+  const Headless::RunResult down = HeadlessRun(std::string(ArticleKeys) + " Down");
+  EXPECT_TRUE(session->WaitFor([&](const Emulator& s) { return ShowsFrame(s, down.Last()); }))
+      << Mismatch(session->Screen(), down.Last());
+}
+
+TEST_F(ProgramInTerminal, ATerminalThatCannotPlaceItsCursorGetsAMessageAndNothingElse) {
+  Launch dumb;
+  dumb.Environment = {"TERM=dumb", "PATH=/usr/bin:/bin"};
+  std::unique_ptr<PtySession> session = Start(dumb);
+  EXPECT_TRUE(ExitedWith(session->WaitForExit(), 1));
+  EXPECT_TRUE(session->Screen().Shows("this terminal (TERM=dumb) cannot move its cursor"));
+  EXPECT_TRUE(SameModes(session->Modes(), session->ModesBefore()));
+  EXPECT_FALSE(folder_.Has("Zol5.Dat"));
+}
+
+TEST_F(ProgramInTerminal, WithoutUtf8TheClosestCharactersAndANoteAtTheEnd) {
+  Launch latin1;
+  // Not installed here, but its name says which character set the terminal was set up for.
+  latin1.Environment = {"TERM=xterm-256color", "LANG=de_DE.ISO-8859-1", "PATH=/usr/bin:/bin"};
+  std::unique_ptr<PtySession> session = Start(latin1);
+  ASSERT_TRUE(session->WaitFor([](const Emulator& s) { return s.Shows("#"); }));
+  session->Type("\x1b");
+  EXPECT_TRUE(ExitedWith(session->WaitForExit(), 0));
+  EXPECT_TRUE(session->Screen().Shows("this terminal's character set is ISO-8859-1, not UTF-8"));
+  // Above ASCII only what Latin-1 has (which this UTF-8 emulator cannot read): no box drawing,
+  // no blocks.
+  for (int row = 0; row < 25; row++) {
+    for (int column = 0; column < 80; column++) {
+      const std::uint32_t glyph = session->Screen().GlyphAt(column, row);
+      EXPECT_TRUE(glyph < 0x7F || glyph == 0xFFFD) << column << "," << row << ": " << glyph;
+    }
+  }
+  ExpectTerminalHandedBack(*session);
 }
 
 TEST_F(ProgramInTerminal, ATerminalTooSmallAtTheStartGetsAMessageAndNothingElse) {
-  std::unique_ptr<PtySession> session = Start(Launch{70, 20, false, false, 0});
+  Launch small;
+  small.Columns = 70;
+  small.Rows = 20;
+  std::unique_ptr<PtySession> session = Start(small);
   EXPECT_TRUE(ExitedWith(session->WaitForExit(), 1));
   EXPECT_TRUE(session->Screen().Shows("needs 80x25, this terminal is 70x20"));
   EXPECT_TRUE(SameModes(session->Modes(), session->ModesBefore()));
@@ -193,7 +278,11 @@ TEST_F(ProgramInTerminal, ATerminalTooSmallAtTheStartGetsAMessageAndNothingElse)
 }
 
 TEST_F(ProgramInTerminal, WithoutATerminalItGetsAMessageAndNothingElse) {
-  for (const Launch& launch : {Launch{80, 25, false, true, 0}, Launch{80, 25, true, false, 0}}) {
+  Launch toPipe;
+  toPipe.OutputToPipe = true;
+  Launch fromNull;
+  fromNull.InputFromNull = true;
+  for (const Launch& launch : {toPipe, fromNull}) {
     SCOPED_TRACE(launch.OutputToPipe ? "output to a pipe" : "input from /dev/null");
     std::unique_ptr<PtySession> session = Start(launch);
     EXPECT_TRUE(ExitedWith(session->WaitForExit(), 1));

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -50,10 +51,17 @@ long long Now() {
   }
   if (chdir(directory.c_str()) != 0) _exit(126);
   char* const arguments[] = {const_cast<char*>("./Zol-05.Exe"), nullptr};
-  char* const environment[] = {const_cast<char*>("TERM=xterm-256color"),
-                               const_cast<char*>("COLORTERM=truecolor"),
-                               const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
-  execve(program.c_str(), arguments, environment);
+  const std::vector<std::string> variables =
+      launch.Environment.empty()
+          ? std::vector<std::string>{"TERM=xterm-256color", "COLORTERM=truecolor",
+                                     "PATH=/usr/bin:/bin"}
+          : launch.Environment;
+  std::vector<char*> environment;
+  for (const std::string& variable : variables) {
+    environment.push_back(const_cast<char*>(variable.c_str()));
+  }
+  environment.push_back(nullptr);
+  execve(program.c_str(), arguments, environment.data());
   _exit(127);
 }
 

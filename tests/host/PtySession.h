@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Emulator.h"
 
@@ -20,6 +21,9 @@ struct Launch {
   bool InputFromNull = false;  // standard input is /dev/null instead of the terminal
   bool OutputToPipe = false;   // standard output and error go to a pipe instead of the terminal
   long FileSizeLimit = 0;      // the largest file the program may write, in bytes; 0 for no limit
+  // The program's environment; empty for a colour terminal: TERM=xterm-256color,
+  // COLORTERM=truecolor and PATH, no locale set (which the program takes for UTF-8).
+  std::vector<std::string> Environment;
 };
 
 class PtySession {

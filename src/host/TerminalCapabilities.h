@@ -1,0 +1,103 @@
+// What the user's terminal can do and the control strings it takes, from the system's terminfo
+// database (through ncurses' terminfo library), with xterm's own as the fallback when the database
+// has no entry for the terminal. Also formats the strings that take parameters (cursor moves, the
+// scroll region, scrolls, erases); where the terminal's string is the standard ECMA-48 control,
+// its parameters' defaults are left out, as that standard allows.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "host/TerminalKeys.h"
+
+namespace Terminal {
+
+// One control string of the terminal, held in place; empty when the terminal has none.
+struct ControlString {
+  static constexpr int Capacity = 64;
+  char Text[Capacity] = {};
+  int Length = 0;
+
+  bool Present() const { return Length > 0; }
+  std::string_view View() const { return std::string_view(Text, static_cast<std::size_t>(Length)); }
+  // Keeps a copy of the text; one too long for the capacity counts as absent.
+  void Set(const char* text);
+};
+
+struct Capabilities {
+  bool FromDatabase = false;     // false: the built-in xterm set
+  int Colours = -1;              // the colours the entry names (terminfo "colors"); -1 for none
+  bool BackColourErase = false;  // erasing fills with the current background (bce)
+  bool AutoMargins = false;      // the cursor wraps after the last column (am)
+  bool WrapGlitch = false;       // ... only when the next character comes (xenl)
+
+  // Plain strings.
+  ControlString Clear;           // clear the screen, cursor home (clear)
+  ControlString CarriageReturn;  // cr
+  ControlString CursorDown;      // one row down (cud1)
+  ControlString CursorRight;     // one column right (cuf1)
+  ControlString HideCursor;      // civis
+  ControlString ShowCursor;      // cnorm
+  ControlString KeypadOn;        // keypad transmit on (smkx)
+  ControlString KeypadOff;       // rmkx
+  ControlString WrapOn;          // automatic margins on (smam)
+  ControlString WrapOff;         // rmam
+  ControlString AttributesOff;   // sgr0
+  ControlString Bold;            // bold
+  ControlString Reverse;         // rev
+  ControlString EraseLine;       // erase to the end of the row (el)
+  ControlString ScrollForward;   // scroll up one row at the bottom of the region (ind)
+  ControlString ScrollReverse;   // scroll down one row at its top (ri)
+
+  // Strings with parameters, as terminfo writes them; formatted by the functions below.
+  ControlString CursorAddress;    // cup: row, column
+  ControlString ColumnAddress;    // hpa: column
+  ControlString CursorRightBy;    // cuf: columns
+  ControlString ScrollRegion;     // csr: top row, bottom row
+  ControlString ScrollForwardBy;  // indn: rows
+  ControlString ScrollReverseBy;  // rin: rows
+  ControlString EraseCharacters;  // ech: cells
+  ControlString Repeat;           // rep: a character, how many times
+
+  // Which of those are the ECMA-48 controls themselves (CUP, HPA, CUF, DECSTBM, SU, SD, ECH).
+  bool StandardCursorAddress = false;
+  bool StandardColumnAddress = false;
+  bool StandardCursorRight = false;
+  bool StandardScrollRegion = false;
+  bool StandardScrolls = false;
+  bool StandardErase = false;
+  bool StandardRepeat = false;  // rep is the character followed by REP
+
+  // The strings of the terminal's keys in keypad transmit mode.
+  KeyStrings Keys;
+
+  // True when the terminal can show the program: it can place its cursor anywhere.
+  bool Usable() const { return CursorAddress.Present(); }
+};
+
+// The capabilities of the terminal the name (TERM) stands for; xterm's when the name is empty or
+// the database has no entry for it.
+Capabilities LoadCapabilities(const char* name);
+
+// xterm's capabilities, built in.
+Capabilities XtermCapabilities();
+
+// The formatted strings, written to out (room for ControlString::Capacity bytes); each returns
+// its length, or 0 when the terminal has no such string. Rows and columns count from 0.
+int FormatCursorAddress(const Capabilities& terminal, int column, int row, char* out);
+int FormatColumnAddress(const Capabilities& terminal, int column, char* out);
+int FormatCursorRight(const Capabilities& terminal, int count, char* out);
+// The region from the top row to the bottom row; a region of all the terminal's rows (given)
+// is the reset.
+int FormatScrollRegion(const Capabilities& terminal, int top, int bottom, int terminalRows,
+                       char* out);
+// Scrolls the region up (content moves up, new rows at the bottom) or down by the rows, with the
+// cursor anywhere in it; 0 when the terminal cannot do it without moving the cursor first.
+int FormatScrollUp(const Capabilities& terminal, int rows, char* out);
+int FormatScrollDown(const Capabilities& terminal, int rows, char* out);
+// Erases the cells from the cursor on, the cursor staying.
+int FormatEraseCharacters(const Capabilities& terminal, int cells, char* out);
+// Repeats the glyph just written the times more (ECMA-48 REP); 0 when the terminal cannot.
+int FormatRepeat(const Capabilities& terminal, int times, char* out);
+
+}  // namespace Terminal
