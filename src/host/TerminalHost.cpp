@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "host/HostClock.h"
 #include "host/TerminalModes.h"
 #include "host/TerminalSignals.h"
 
@@ -23,17 +24,7 @@ constexpr int ProgressFrameMilliseconds = 40;
 // Reads of typed bytes that CollectTypedKeys makes at most, so that a flood cannot hold it.
 constexpr int MostReadsPerCollect = 16;
 
-// The monotonic clock in milliseconds.
-long long NowMilliseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-// True when the PC has a key in its buffer or a break to act on: the wait is over.
-bool KeyOrBreakWaiting() {
-  return Pc::Hardware.Keyboard.Count > 0 || Pc::BreakPending != 0;
-}
+using HostClock::NowMilliseconds;
 
 }  // namespace
 
@@ -68,7 +59,7 @@ void TerminalHost::WaitForKey() {
   HandleSignals();
   Present();
   pollfd watched[2] = {{input_, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
-  while (!KeyOrBreakWaiting()) {
+  while (!Pc::KeyOrBreakWaiting()) {
     const int ready = poll(watched, 2, NextTimeout(NowMilliseconds()));
     if (ready < 0 && errno != EINTR) EndAfterSignal(SIGHUP);  // no way left to wait on the terminal
     if (ready > 0 && watched[1].revents != 0) DrainSignalWake();

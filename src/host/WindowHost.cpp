@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/HostClock.h"
 #include "host/WindowKeys.h"
 #include "host/WindowLayout.h"
 
@@ -23,17 +24,7 @@ constexpr int LongestWaitMilliseconds = 500;
 
 constexpr const char* EndedTitle = "Zol #5 (ended: press a key or close the window)";
 
-// The monotonic clock in milliseconds.
-long long NowMilliseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-// True when the PC has a key in its buffer or a break to act on: the wait is over.
-bool KeyOrBreakWaiting() {
-  return Pc::Hardware.Keyboard.Count > 0 || Pc::BreakPending != 0;
-}
+using HostClock::NowMilliseconds;
 
 // True when some cell of the screen has its blink bit set.
 bool HasBlinkingCell(const std::uint8_t* cells) {
@@ -90,7 +81,7 @@ WindowHost::WindowHost(const SdlLibrary& sdl, SDL_Window* window)
 void WindowHost::WaitForKey() {
   HandleWaitingEvents();
   Present();
-  while (!KeyOrBreakWaiting()) WaitForEvents();
+  while (!Pc::KeyOrBreakWaiting()) WaitForEvents();
 }
 
 void WindowHost::CollectTypedKeys() {

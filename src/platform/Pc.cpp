@@ -68,6 +68,10 @@ bool PopKey(KeyStroke& key) {
   return true;
 }
 
+bool KeyOrBreakWaiting() {
+  return Hardware.Keyboard.Count > 0 || BreakPending != 0;
+}
+
 void ClearKeyBuffer() {
   Hardware.Keyboard.Head = 0;
   Hardware.Keyboard.Count = 0;

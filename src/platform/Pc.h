@@ -99,4 +99,7 @@ bool PopKey(KeyStroke& key);
 // Throws away every keystroke in the buffer.
 void ClearKeyBuffer();
 
+// True when a key is in the buffer or a break is pending: a host's wait for a key is over.
+bool KeyOrBreakWaiting();
+
 }  // namespace Pc
