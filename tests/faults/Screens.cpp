@@ -26,17 +26,11 @@ Headless::RunResult HeadlessFrames(const std::string& keys, const std::string& p
 }
 
 bool ShowsFrame(const Emulator& screen, const Headless::Frame& frame) {
-  const bool cells = screen.DifferenceFrom(frame.Cells.data(), true, SessionDepth).empty() ||
-                     screen.DifferenceFrom(frame.Cells.data(), false, SessionDepth).empty();
-  if (!cells) return false;
-  if (frame.CursorHidden()) return !screen.CursorVisible();
-  return screen.CursorVisible() && screen.CursorColumn() == frame.CursorColumn - 1 &&
-         screen.CursorRow() == frame.CursorRow - 1;
+  return screen.ShowsFrame(frame, SessionDepth);
 }
 
 std::string FrameMismatch(const Emulator& screen, const Headless::Frame& frame) {
-  return screen.DifferenceFrom(frame.Cells.data(), true, SessionDepth) + "\nexpected:\n" +
-         Headless::FrameText(frame);
+  return screen.FrameMismatch(frame, SessionDepth);
 }
 
 bool ShowsWrapped(const Emulator& screen, const std::string& text) {

@@ -193,3 +193,18 @@ std::string Emulator::DifferenceFrom(const std::uint8_t* cells, bool blinkVisibl
   }
   return std::string();
 }
+
+bool Emulator::ShowsFrame(const Headless::Frame& frame, Terminal::ColourDepth depth) const {
+  const bool cells = DifferenceFrom(frame.Cells.data(), true, depth).empty() ||
+                     DifferenceFrom(frame.Cells.data(), false, depth).empty();
+  if (!cells) return false;
+  if (frame.CursorHidden()) return !CursorVisible();
+  return CursorVisible() && CursorColumn() == frame.CursorColumn - 1 &&
+         CursorRow() == frame.CursorRow - 1;
+}
+
+std::string Emulator::FrameMismatch(const Headless::Frame& frame,
+                                    Terminal::ColourDepth depth) const {
+  return DifferenceFrom(frame.Cells.data(), true, depth) + "\nexpected:\n" +
+         Headless::FrameText(frame);
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/Headless.h"
 #include "host/TerminalColours.h"
 
 struct VTerm;
@@ -44,6 +45,11 @@ class Emulator {
   // in its background; its foreground is not looked at, since it does not show.
   std::string DifferenceFrom(const std::uint8_t* cells, bool blinkVisible,
                              Terminal::ColourDepth depth) const;
+
+  // True when the emulator shows the frame: its cells (blinking ones in either phase) and cursor.
+  bool ShowsFrame(const Headless::Frame& frame, Terminal::ColourDepth depth) const;
+  // A failure message: where the emulator differs from the frame, and the frame itself.
+  std::string FrameMismatch(const Headless::Frame& frame, Terminal::ColourDepth depth) const;
 
  private:
   static int OnTermProp(int prop, void* value, void* user);

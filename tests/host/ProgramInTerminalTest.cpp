@@ -20,18 +20,12 @@ const char* const Down = "\x1b[B";
 
 // True when the emulator shows the frame: its cells (blinking ones in either phase) and cursor.
 bool ShowsFrame(const Emulator& screen, const Headless::Frame& frame) {
-  const bool cells = screen.DifferenceFrom(frame.Cells.data(), true, SessionDepth).empty() ||
-                     screen.DifferenceFrom(frame.Cells.data(), false, SessionDepth).empty();
-  if (!cells) return false;
-  if (frame.CursorHidden()) return !screen.CursorVisible();
-  return screen.CursorVisible() && screen.CursorColumn() == frame.CursorColumn - 1 &&
-         screen.CursorRow() == frame.CursorRow - 1;
+  return screen.ShowsFrame(frame, SessionDepth);
 }
 
 // A failure message: where the emulator differs from the frame, and the frame itself.
 std::string Mismatch(const Emulator& screen, const Headless::Frame& frame) {
-  return screen.DifferenceFrom(frame.Cells.data(), true, SessionDepth) + "\nexpected:\n" +
-         Headless::FrameText(frame);
+  return screen.FrameMismatch(frame, SessionDepth);
 }
 
 // The process ended with the exit code.

@@ -48,12 +48,7 @@ const TourTerminal TourTerminals[] = {
 
 // True when the emulator shows the frame: its cells (blinking ones in either phase) and cursor.
 bool ShowsFrame(const Emulator& screen, const Headless::Frame& frame, ColourDepth depth) {
-  const bool cells = screen.DifferenceFrom(frame.Cells.data(), true, depth).empty() ||
-                     screen.DifferenceFrom(frame.Cells.data(), false, depth).empty();
-  if (!cells) return false;
-  if (frame.CursorHidden()) return !screen.CursorVisible();
-  return screen.CursorVisible() && screen.CursorColumn() == frame.CursorColumn - 1 &&
-         screen.CursorRow() == frame.CursorRow - 1;
+  return screen.ShowsFrame(frame, depth);
 }
 
 // Names the terminal in messages.
