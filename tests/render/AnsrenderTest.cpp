@@ -23,32 +23,12 @@ constexpr Rgb Blue{0x00, 0x00, 0xAA};
 constexpr Rgb BrightRed{0xFF, 0x55, 0x55};
 constexpr Rgb Black{0x00, 0x00, 0x00};
 
-// What one run of ansrender did.
-struct ToolRun {
-  int ExitCode = -1;
-  std::string Out;
-  std::string Err;
-};
+using AnsTest::ReadText;
+using AnsTest::ToolRun;
 
-// The whole text of a file.
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Runs ansrender with the arguments (each quoted) in the folder, capturing its output.
+// Runs ansrender with the arguments in the folder, capturing its output.
 ToolRun Ansrender(const AnsTest::ScratchFolder& folder, const std::vector<std::string>& arguments) {
-  std::string command = "cd '" + folder.Path() + "' && '" + std::string(ANSRENDER_PATH) + "'";
-  for (const std::string& argument : arguments) command += " '" + argument + "'";
-  command += " >'" + folder.File("stdout") + "' 2>'" + folder.File("stderr") + "'";
-  const int status = std::system(command.c_str());
-  ToolRun run;
-  if (WIFEXITED(status)) run.ExitCode = WEXITSTATUS(status);
-  run.Out = ReadText(folder.File("stdout"));
-  run.Err = ReadText(folder.File("stderr"));
-  return run;
+  return AnsTest::RunTool(ANSRENDER_PATH, arguments, folder, true);
 }
 
 // The picture in a PNG file of the folder.

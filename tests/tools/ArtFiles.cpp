@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
+
+#include <sys/wait.h>
+#include <cstdlib>
 
 namespace AnsTest {
 
@@ -77,6 +81,26 @@ void ScratchFolder::Write(const std::string& relative, const std::string& bytes)
   std::ofstream out(file, std::ios::binary);
   out << bytes;
   ASSERT_TRUE(out.good()) << file;
+}
+
+ToolRun RunTool(const std::string& program, const std::vector<std::string>& arguments,
+                const ScratchFolder& folder, bool inFolder) {
+  std::string command = (inFolder ? "cd '" + folder.Path() + "' && '" : "'") + program + "'";
+  for (const std::string& argument : arguments) command += " '" + argument + "'";
+  command += " >'" + folder.File("tool-stdout") + "' 2>'" + folder.File("tool-stderr") + "'";
+  const int status = std::system(command.c_str());
+  ToolRun run;
+  if (WIFEXITED(status)) run.ExitCode = WEXITSTATUS(status);
+  run.Out = ReadText(folder.File("tool-stdout"));
+  run.Err = ReadText(folder.File("tool-stderr"));
+  return run;
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 }  // namespace AnsTest

@@ -55,4 +55,19 @@ class ScratchFolder {
   std::string path_;
 };
 
+// What one run of a command-line tool did.
+struct ToolRun {
+  int ExitCode = -1;
+  std::string Out;
+  std::string Err;
+};
+
+// Runs the program with the arguments (each quoted), its output captured in files of the folder;
+// with inFolder, the folder is its current directory.
+ToolRun RunTool(const std::string& program, const std::vector<std::string>& arguments,
+                const ScratchFolder& folder, bool inFolder);
+
+// The whole text of a file; empty when it cannot be read.
+std::string ReadText(const std::string& path);
+
 }  // namespace AnsTest

@@ -17,32 +17,12 @@ using testing::HasSubstr;
 
 const std::string Edition = std::string(ANSART_FIXTURES) + "/edition";
 
-// What one run of ansconv did.
-struct RunResult {
-  int ExitCode = -1;
-  std::string Out;
-  std::string Err;
-};
+using AnsTest::ReadText;
+using RunResult = AnsTest::ToolRun;
 
-// The whole text of a file.
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Runs ansconv with the arguments (each quoted) in a scratch folder, capturing its output.
+// Runs ansconv with the arguments, capturing its output in the scratch folder.
 RunResult Ansconv(const AnsTest::ScratchFolder& folder, const std::vector<std::string>& arguments) {
-  std::string command = "'" + std::string(ANSCONV_PATH) + "'";
-  for (const std::string& argument : arguments) command += " '" + argument + "'";
-  command += " >'" + folder.File("out.txt") + "' 2>'" + folder.File("err.txt") + "'";
-  const int status = std::system(command.c_str());
-  RunResult run;
-  if (WIFEXITED(status)) run.ExitCode = WEXITSTATUS(status);
-  run.Out = ReadText(folder.File("out.txt"));
-  run.Err = ReadText(folder.File("err.txt"));
-  return run;
+  return AnsTest::RunTool(ANSCONV_PATH, arguments, folder, false);
 }
 
 TEST(Ansconv, BadUsageExits2WithTheUsage) {
