@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "host/TerminalColours.h"
+#include "host/terminal/Colours.h"
 #include "platform/Cp437.h"
 
 namespace Bench {

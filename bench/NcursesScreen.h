@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "host/Headless.h"
+#include "host/headless/Headless.h"
 
 struct screen;
 

@@ -12,8 +12,8 @@
 
 #include "NcursesScreen.h"
 #include "Tour.h"
-#include "host/TerminalCapabilities.h"
-#include "host/TerminalPresenter.h"
+#include "host/terminal/Capabilities.h"
+#include "host/terminal/Presenter.h"
 
 namespace {
 

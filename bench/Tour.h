@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Headless.h"
+#include "host/headless/Headless.h"
 
 namespace Bench {
 

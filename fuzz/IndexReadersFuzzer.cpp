@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "FuzzFolder.h"
-#include "host/Headless.h"
+#include "host/headless/Headless.h"
 #include "index/IndexReaders.h"
 #include "platform/Pc.h"
 #include "shell/Edition.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "FuzzFolder.h"
-#include "host/TerminalKeys.h"
+#include "host/terminal/Keys.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "FuzzFolder.h"
-#include "host/Headless.h"
+#include "host/headless/Headless.h"
 #include "shell/Edition.h"
 
 namespace {

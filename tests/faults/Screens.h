@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Emulator.h"
-#include "host/Headless.h"
+#include "host/headless/Headless.h"
 
 // The frames the headless host records for the keys, with the program file's copy in a folder of
 // its own (the built program when the file is empty).

@@ -9,9 +9,9 @@
 #include <new>
 #include <string>
 
-#include "host/TerminalCapabilities.h"
-#include "host/TerminalKeys.h"
-#include "host/TerminalPresenter.h"
+#include "host/terminal/Capabilities.h"
+#include "host/terminal/Keys.h"
+#include "host/terminal/Presenter.h"
 
 namespace {
 std::atomic<long> Allocations{0};

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/TerminalCapabilities.h"
-#include "host/TerminalParameters.h"
+#include "host/terminal/Capabilities.h"
+#include "host/terminal/Parameters.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/TerminalColours.h"
+#include "host/terminal/Colours.h"
 
 namespace {
 

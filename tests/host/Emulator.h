@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/Headless.h"
-#include "host/TerminalColours.h"
+#include "host/headless/Headless.h"
+#include "host/terminal/Colours.h"
 
 struct VTerm;
 struct VTermScreen;

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "host/TerminalGlyphs.h"
+#include "host/terminal/Glyphs.h"
 #include "platform/Cp437.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "PtySession.h"
-#include "host/TerminalHost.h"
+#include "host/terminal/Host.h"
 #include "support/Workspace.h"
 
 namespace {

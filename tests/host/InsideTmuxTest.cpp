@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Emulator.h"
-#include "host/Headless.h"
+#include "host/headless/Headless.h"
 #include "support/Workspace.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/TerminalCapabilities.h"
-#include "host/TerminalKeys.h"
+#include "host/terminal/Capabilities.h"
+#include "host/terminal/Keys.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Emulator.h"
-#include "host/TerminalPresenter.h"
+#include "host/terminal/Presenter.h"
 
 namespace {
 

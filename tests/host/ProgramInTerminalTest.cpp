@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "PtySession.h"
-#include "host/Headless.h"
+#include "host/headless/Headless.h"
 #include "support/Workspace.h"
 
 namespace {

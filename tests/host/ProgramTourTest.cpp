@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "PtySession.h"
-#include "host/Headless.h"
-#include "host/TerminalCapabilities.h"
+#include "host/headless/Headless.h"
+#include "host/terminal/Capabilities.h"
 #include "support/Workspace.h"
 
 namespace {

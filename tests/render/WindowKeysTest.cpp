@@ -1,5 +1,5 @@
 // The window's keys: what each key event becomes in the PC's keyboard buffer.
-#include "host/WindowKeys.h"
+#include "host/window/Keys.h"
 
 #include <gtest/gtest.h>
 

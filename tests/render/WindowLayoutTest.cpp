@@ -1,5 +1,5 @@
 // The window's placement of the screen and the VGA's blink clock.
-#include "host/WindowLayout.h"
+#include "host/window/Layout.h"
 
 #include <gtest/gtest.h>
 

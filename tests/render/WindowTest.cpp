@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "XvfbSession.h"
-#include "host/WindowSdl.h"
-#include "host/WindowStart.h"
+#include "host/window/Sdl.h"
+#include "host/window/Start.h"
 #include "render/Picture.h"
 #include "support/Workspace.h"
 

@@ -1,7 +1,7 @@
 // The screen and keyboard services and the console, on the emulated PC.
 #include <gtest/gtest.h>
 
-#include "host/Headless.h"
+#include "host/headless/Headless.h"
 #include "platform/Pc.h"
 #include "screen/Screen.h"
 #include "shell/State.h"

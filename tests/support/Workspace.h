@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/Headless.h"
+#include "host/headless/Headless.h"
 
 class Workspace {
  public:

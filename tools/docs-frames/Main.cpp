@@ -16,7 +16,7 @@
 
 #include "PngFile.h"
 #include "art/Art.h"
-#include "host/Headless.h"
+#include "host/headless/Headless.h"
 #include "platform/Dos.h"
 #include "platform/Pc.h"
 #include "render/Picture.h"

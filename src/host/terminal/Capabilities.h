@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/TerminalKeys.h"
+#include "host/terminal/Keys.h"
 
 namespace Terminal {
 

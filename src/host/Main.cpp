@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/TerminalCapabilities.h"
-#include "host/TerminalGlyphs.h"
-#include "host/TerminalHost.h"
-#include "host/TerminalModes.h"
-#include "host/WindowStart.h"
+#include "host/terminal/Capabilities.h"
+#include "host/terminal/Glyphs.h"
+#include "host/terminal/Host.h"
+#include "host/terminal/Modes.h"
+#include "host/window/Start.h"
 #include "platform/Dos.h"
 #include "platform/Pc.h"
 #include "shell/Program.h"

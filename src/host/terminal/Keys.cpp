@@ -2,7 +2,7 @@
 // key sequences of the xterm family (CSI and SS3, with modifiers), the VT220 family (CSI n ~),
 // rxvt, the Linux console and screen/tmux, and the key strings of the terminal's own description,
 // which come first. Unknown sequences are dropped whole.
-#include "host/TerminalKeys.h"
+#include "host/terminal/Keys.h"
 
 #include "platform/Cp437.h"
 

@@ -1,5 +1,5 @@
 // The terminal's colour depth, the PC's palette, and its colours in SGR form at every depth.
-#include "host/TerminalColours.h"
+#include "host/terminal/Colours.h"
 
 #include <cstdio>
 #include <cstring>

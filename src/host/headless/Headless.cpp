@@ -1,6 +1,6 @@
 // The headless host: the program runs in the test's own thread; its end and the end of the
 // scripted keys unwind back to Run as exceptions of the host's own, never of the magazine's code.
-#include "host/Headless.h"
+#include "host/headless/Headless.h"
 
 #include <cstring>
 #include <map>

@@ -1,5 +1,5 @@
 // The terminal's modes and size, and whole writes to it.
-#include "host/TerminalModes.h"
+#include "host/terminal/Modes.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "host/WindowSdl.h"
+#include "host/window/Sdl.h"
 #include "platform/Pc.h"
 #include "render/Picture.h"
 

@@ -1,7 +1,7 @@
 // The presenter: the difference between what the terminal shows and the PC's screen, sent as
 // cursor moves, colour changes, glyphs, repeats, erases and scrolls, choosing the shortest way
 // each time.
-#include "host/TerminalPresenter.h"
+#include "host/terminal/Presenter.h"
 
 #include <algorithm>
 #include <cstdio>

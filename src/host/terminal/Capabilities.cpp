@@ -1,11 +1,11 @@
 // The terminal's capabilities from the terminfo database, the built-in xterm set, and the
 // formatting of the strings with parameters.
-#include "host/TerminalCapabilities.h"
+#include "host/terminal/Capabilities.h"
 
 #include <cstring>
 
-#include "host/TerminalOutput.h"
-#include "host/TerminalParameters.h"
+#include "host/terminal/Output.h"
+#include "host/terminal/Parameters.h"
 
 // ncurses' terminfo interface; its header defines macros for every capability name, so it comes
 // last and only this file includes it.

@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/TerminalCapabilities.h"
-#include "host/TerminalColours.h"
-#include "host/TerminalGlyphs.h"
-#include "host/TerminalOutput.h"
-#include "host/TerminalSequences.h"
+#include "host/terminal/Capabilities.h"
+#include "host/terminal/Colours.h"
+#include "host/terminal/Glyphs.h"
+#include "host/terminal/Output.h"
+#include "host/terminal/Sequences.h"
 #include "platform/Pc.h"
 
 namespace Terminal {

@@ -1,6 +1,6 @@
 // The terminfo parameter language: a stack machine over the capability's text, with printf-like
 // output of numbers, arithmetic, variables and if-then-else, as terminfo(5) describes it.
-#include "host/TerminalParameters.h"
+#include "host/terminal/Parameters.h"
 
 #include <cstdio>
 #include <cstring>

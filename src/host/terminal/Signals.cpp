@@ -1,5 +1,5 @@
 // The terminal host's signal handlers and the self-pipe that wakes its wait.
-#include "host/TerminalSignals.h"
+#include "host/terminal/Signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>

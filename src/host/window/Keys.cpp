@@ -1,6 +1,6 @@
 // The window's key translation. Scan codes are those of the PC's keyboard (set 1, US layout);
 // a character typed gets the scan code of the key that types it there, or 0.
-#include "host/WindowKeys.h"
+#include "host/window/Keys.h"
 
 #include <cstring>
 #include <initializer_list>

@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/TerminalCapabilities.h"
-#include "host/TerminalGlyphs.h"
-#include "host/TerminalKeys.h"
-#include "host/TerminalPresenter.h"
+#include "host/terminal/Capabilities.h"
+#include "host/terminal/Glyphs.h"
+#include "host/terminal/Keys.h"
+#include "host/terminal/Presenter.h"
 #include "platform/Pc.h"
 
 namespace Terminal {

@@ -1,6 +1,6 @@
 // The start in a window: SDL2 loaded and set up, the window opened at the largest whole scale
 // that fits the desktop, and the magazine run on the PC with the window host serving it.
-#include "host/WindowStart.h"
+#include "host/window/Start.h"
 
 #include <unistd.h>
 
@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/WindowHost.h"
-#include "host/WindowLayout.h"
-#include "host/WindowSdl.h"
+#include "host/window/Host.h"
+#include "host/window/Layout.h"
+#include "host/window/Sdl.h"
 #include "platform/Dos.h"
 #include "platform/Pc.h"
 #include "shell/Program.h"

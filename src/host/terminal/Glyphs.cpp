@@ -1,6 +1,6 @@
 // The glyph sets of the terminal host: UTF-8 from the display's table, other character sets
 // through iconv with ASCII stand-ins, and the character set the locale names.
-#include "host/TerminalGlyphs.h"
+#include "host/terminal/Glyphs.h"
 
 #include <iconv.h>
 #include <strings.h>

@@ -1,5 +1,5 @@
 // The window host's waits, events, drawing and end.
-#include "host/WindowHost.h"
+#include "host/window/Host.h"
 
 #include <time.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "host/HostClock.h"
-#include "host/WindowKeys.h"
-#include "host/WindowLayout.h"
+#include "host/window/Keys.h"
+#include "host/window/Layout.h"
 
 namespace Window {
 

@@ -1,5 +1,5 @@
 // The host's take-over and hand-back strings from the terminal's capabilities.
-#include "host/TerminalSequences.h"
+#include "host/terminal/Sequences.h"
 
 #include "platform/Pc.h"
 

@@ -1,5 +1,5 @@
 // The terminal host's waits, key reading, signal answers and ends.
-#include "host/TerminalHost.h"
+#include "host/terminal/Host.h"
 
 #include <poll.h>
 #include <time.h>
@@ -10,8 +10,8 @@
 #include <cstdlib>
 
 #include "host/HostClock.h"
-#include "host/TerminalModes.h"
-#include "host/TerminalSignals.h"
+#include "host/terminal/Modes.h"
+#include "host/terminal/Signals.h"
 
 namespace Terminal {
 

@@ -1,5 +1,5 @@
 // The window's placement arithmetic and the VGA's blink clock, counted in frames of 70 Hz.
-#include "host/WindowLayout.h"
+#include "host/window/Layout.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Loading SDL2 at run time: dlopen the library, then dlsym each function the host calls.
-#include "host/WindowSdl.h"
+#include "host/window/Sdl.h"
 
 #include <dlfcn.h>
 
