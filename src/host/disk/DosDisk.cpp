@@ -149,8 +149,9 @@ bool IsHeld(const char* name) {
 
 // Keeps a descriptor of the created file's open file description to hold its lock to the end.
 ErrorCode HoldFile(const char* name, FileHandle handle, bool alone) {
-  const int lock = fcntl(Files[handle.Slot].Descriptor, F_DUPFD_CLOEXEC, 0);
+  const int lock = dup(Files[handle.Slot].Descriptor);  // plain dup: every libc has it
   if (lock < 0) return ErrorCodeFor(errno, CallKind::Create);
+  fcntl(lock, F_SETFD, FD_CLOEXEC);
   Held.LockDescriptor = lock;
   std::strncpy(Held.Name, name, sizeof Held.Name - 1);
   Held.WriterSlot = handle.Slot;
