@@ -32,7 +32,9 @@ ErrorCode OpenForReading(const char* name, FileHandle& file);
 
 // Creates a file for writing, replacing a regular file of the same name with an empty one. A name
 // that is a symbolic link, a hard link to another file's bytes, a directory or a pipe is refused
-// with access denied, so the program never writes anywhere but a file of its own.
+// with access denied, so the program never writes anywhere but a file of its own. The program
+// holds the file to its end; while other programs in the folder hold it too, it is not emptied
+// but written over in place, and its length set when the handle is closed.
 ErrorCode CreateForWriting(const char* name, FileHandle& file);
 
 // The size of an open file in bytes.
@@ -53,7 +55,8 @@ ErrorCode WriteByte(FileHandle file, std::uint8_t byte);
 // Closes the file; the handle becomes none.
 ErrorCode Close(FileHandle& file);
 
-// Deletes a file by name.
+// Deletes a file by name. The file the program created and holds is left, with success, to the
+// other programs in the folder that still hold it; the last one deletes it.
 ErrorCode Delete(const char* name);
 
 // The folder that stands for the current directory of the PC: the real current directory unless a
@@ -66,7 +69,8 @@ void SetCurrentDirectory(const char* path);
 void SetByteTransferDelay(int microseconds);
 constexpr int PcDiskByteMicroseconds = 60;
 
-// Closes every file the program left open (a program that ended with a run-time error).
+// Closes every file the program left open (a program that ended with a run-time error) and lets
+// go of the file it held.
 void CloseAllFiles();
 
 // The DOS error code for a failure the real system reported (an errno value) in one kind of call.

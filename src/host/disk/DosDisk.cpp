@@ -1,6 +1,10 @@
 // The disk behind the PC's DOS file calls: files of the real system in the current directory (or
 // the folder a host chose), a DOS-sized handle table, and system errors turned into DOS codes.
+// Several readers may share one folder: the file a program creates is held under an advisory
+// lock (flock) to the program's end, rewritten in place while others hold it, and removed only
+// by the last one out.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -8,7 +12,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
+#include "host/disk/DiskSeams.h"
 #include "platform/Dos.h"
 
 namespace Dos {
@@ -19,10 +25,24 @@ constexpr int HandleSlots = 15;  // DOS's default FILES=20, less the five standa
 
 struct OpenFile {
   int Descriptor = -1;
-  std::int64_t Position = 0;  // the read and write position; may lie before the start
+  std::int64_t Position = 0;    // the read and write position; may lie before the start
+  std::int64_t WrittenEnd = 0;  // the end of the bytes written through this handle
+};
+
+// The file the program created, held under a lock to the program's end so that other readers of
+// the folder leave it alone while this one needs it. flock locks belong to the open file
+// description, not to a descriptor: the second descriptor kept here holds the lock after the
+// writing handle is closed, and the index readers' own opens and closes by name never drop it.
+struct HeldFile {
+  int LockDescriptor = -1;  // the created file's open file description, kept to the end
+  char Name[256] = {};      // the name it was created under, in the current directory
+  int WriterSlot = -1;      // the handle that writes it, until closed
+  bool Exclusive = false;   // alone: emptied and written under the exclusive lock
 };
 
 OpenFile Files[HandleSlots];
+HeldFile Held;
+Seams::LockStepHook LockStepCall = nullptr;  // a test's hook, or none
 int DirectoryDescriptor = AT_FDCWD;
 int ByteDelayMicroseconds = 0;
 long long NextByteDueNs = 0;  // when the next paced byte may be done, on the monotonic clock
@@ -76,8 +96,88 @@ ErrorCode OpenInSlot(const char* name, int flags, CallKind kind, FileHandle& han
   fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
   Files[slot].Descriptor = descriptor;
   Files[slot].Position = 0;
+  Files[slot].WrittenEnd = 0;
   handle.Slot = slot;
   return Ok;
+}
+
+// Tells a test's hook that the lock is being taken at this step.
+void ReachLockStep(Seams::LockStep step, const char* name) {
+  if (LockStepCall != nullptr) LockStepCall(step, name);
+}
+
+// True when flock failed because another open file holds a lock that conflicts; any other failure
+// means the disk keeps no locks (then the program acts alone, as on DOS).
+bool HeldByOthers() {
+  return errno == EWOULDBLOCK || errno == EAGAIN;
+}
+
+// True when the name in the current directory still names the open file (the same device and
+// inode, a symbolic link not followed): the last reader out may have removed the file, and a new
+// one taken the name, between our open and our lock.
+bool StillNamed(const char* name, int descriptor) {
+  struct stat opened {};
+  struct stat named {};
+  if (fstat(descriptor, &opened) != 0) return false;
+  if (fstatat(DirectoryDescriptor, name, &named, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// Locks the open file for writing: exclusively when no other reader holds it (alone is then
+// true), else shared beside them, waiting for one that is still writing it alone. False when the
+// wait failed.
+bool LockForWriting(const char* name, int descriptor, bool& alone) {
+  alone = flock(descriptor, LOCK_EX | LOCK_NB) == 0 || !HeldByOthers();
+  if (alone) return true;
+  ReachLockStep(Seams::LockStep::ExclusiveRefused, name);
+  while (flock(descriptor, LOCK_SH) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+// Lets go of the held file: its lock goes with the last descriptor of its open file description.
+void ReleaseHeldFile() {
+  if (Held.LockDescriptor >= 0) close(Held.LockDescriptor);
+  Held = HeldFile{};
+}
+
+// True when the name is the held file's.
+bool IsHeld(const char* name) {
+  return Held.LockDescriptor >= 0 && std::strcmp(Held.Name, name) == 0;
+}
+
+// Keeps a descriptor of the created file's open file description to hold its lock to the end.
+ErrorCode HoldFile(const char* name, FileHandle handle, bool alone) {
+  const int lock = dup(Files[handle.Slot].Descriptor);  // plain dup: every libc has it
+  if (lock < 0) return ErrorCodeFor(errno, CallKind::Create);
+  fcntl(lock, F_SETFD, FD_CLOEXEC);
+  Held.LockDescriptor = lock;
+  std::strncpy(Held.Name, name, sizeof Held.Name - 1);
+  Held.WriterSlot = handle.Slot;
+  Held.Exclusive = alone;
+  return Ok;
+}
+
+// Once the created file is written: alone, it lets others share it now that it is whole; beside
+// others, it sets the length to the bytes written, never before the last byte, so that the
+// others never see the file shorter than it was.
+ErrorCode FinishHeldFile(const OpenFile& file) {
+  if (Held.Exclusive) {
+    while (flock(Held.LockDescriptor, LOCK_SH) != 0) {
+      if (errno != EINTR) return ErrorCodeFor(errno, CallKind::Close);
+    }
+  } else if (file.WrittenEnd > 0 && ftruncate(file.Descriptor, file.WrittenEnd) != 0) {
+    return ErrorCodeFor(errno, CallKind::Close);
+  }
+  Held.WriterSlot = -1;
+  return Ok;
+}
+
+// True when no other reader holds the held file: its lock becomes exclusive, taken without
+// waiting. Where the disk keeps no locks the program counts as alone.
+bool LastHolder() {
+  return flock(Held.LockDescriptor, LOCK_EX | LOCK_NB) == 0 || !HeldByOthers();
 }
 
 }  // namespace
@@ -126,22 +226,45 @@ ErrorCode OpenForReading(const char* name, FileHandle& file) {
 }
 
 ErrorCode CreateForWriting(const char* name, FileHandle& file) {
-  // O_NOFOLLOW: a symbolic link planted under the name must not redirect the write elsewhere.
-  const ErrorCode error = OpenInSlot(name, O_WRONLY | O_CREAT | O_NOFOLLOW, CallKind::Create, file);
-  if (error != Ok) return error;
-  // Nor may a hard link: the file is emptied only when no other name shares its bytes.
-  const int descriptor = Files[file.Slot].Descriptor;
-  struct stat info {};
-  if (fstat(descriptor, &info) != 0 || info.st_nlink > 1) {
-    Close(file);
-    return AccessDenied;
+  if (IsHeld(name)) ReleaseHeldFile();
+  // The name may change hands between the open and the lock (the last reader out removing the
+  // file, a new one creating it again): then the file locked is not the one named, and the open
+  // is done again. A name that keeps changing belongs to something else.
+  constexpr int Attempts = 16;
+  for (int attempt = 0; attempt < Attempts; attempt++) {
+    // O_NOFOLLOW: a symbolic link planted under the name must not redirect the write elsewhere.
+    const ErrorCode error =
+        OpenInSlot(name, O_WRONLY | O_CREAT | O_NOFOLLOW, CallKind::Create, file);
+    if (error != Ok) return error;
+    // Nor may a hard link: the file is written only when no other name shares its bytes.
+    const int descriptor = Files[file.Slot].Descriptor;
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0 || info.st_nlink > 1) {
+      Close(file);
+      return AccessDenied;
+    }
+    ReachLockStep(Seams::LockStep::Opened, name);
+    bool alone = false;
+    if (!LockForWriting(name, descriptor, alone)) {
+      const int lockError = errno;
+      Close(file);
+      return ErrorCodeFor(lockError, CallKind::Create);
+    }
+    if (!StillNamed(name, descriptor)) {
+      Close(file);  // its only descriptor: the lock goes with it
+      continue;
+    }
+    // Alone, the file is emptied as DOS does; beside other readers it is written over in place.
+    if (alone && ftruncate(descriptor, 0) != 0) {
+      const int truncateError = errno;
+      Close(file);
+      return ErrorCodeFor(truncateError, CallKind::Create);
+    }
+    const ErrorCode held = HoldFile(name, file, alone);
+    if (held != Ok) Close(file);
+    return held;
   }
-  if (ftruncate(descriptor, 0) != 0) {
-    const int truncateError = errno;
-    Close(file);
-    return ErrorCodeFor(truncateError, CallKind::Create);
-  }
-  return Ok;
+  return AccessDenied;
 }
 
 ErrorCode FileSize(FileHandle handle, std::int32_t& size) {
@@ -190,27 +313,43 @@ ErrorCode WriteByte(FileHandle handle, std::uint8_t byte) {
   const ssize_t result = pwrite(file->Descriptor, &byte, 1, static_cast<off_t>(file->Position));
   if (result != 1) return DiskWriteError;
   file->Position++;
+  if (file->Position > file->WrittenEnd) file->WrittenEnd = file->Position;
   return Ok;
 }
 
 ErrorCode Close(FileHandle& handle) {
   OpenFile* file = FileOf(handle);
   if (file == nullptr) return InvalidHandle;
+  const ErrorCode finished = handle.Slot == Held.WriterSlot ? FinishHeldFile(*file) : Ok;
   const int result = close(file->Descriptor);
   const int error = errno;
   file->Descriptor = -1;
   handle.Slot = -1;
+  if (finished != Ok) return finished;
   return result == 0 ? Ok : ErrorCodeFor(error, CallKind::Close);
 }
 
 ErrorCode Delete(const char* name) {
   struct stat info {};
+  const bool named = fstatat(DirectoryDescriptor, name, &info, AT_SYMLINK_NOFOLLOW) == 0;
   // DOS deletes files only; a directory of that name is access denied.
-  if (fstatat(DirectoryDescriptor, name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-      S_ISDIR(info.st_mode)) {
-    return AccessDenied;
+  if (named && S_ISDIR(info.st_mode)) return AccessDenied;
+  if (IsHeld(name)) {
+    struct stat held {};
+    const bool ours = named && fstat(Held.LockDescriptor, &held) == 0 &&
+                      held.st_dev == info.st_dev && held.st_ino == info.st_ino;
+    // Another reader still holds it, or the name is another's now: the file is left to them.
+    if ((named && !ours) || !LastHolder()) {
+      ReleaseHeldFile();
+      return named ? Ok : FileNotFound;
+    }
   }
-  if (unlinkat(DirectoryDescriptor, name, 0) != 0) return ErrorCodeFor(errno, CallKind::Delete);
+  // The lock goes only after the name: a reader that opened the file meanwhile finds it removed
+  // once it has its lock, and creates it anew.
+  const int result = unlinkat(DirectoryDescriptor, name, 0);
+  const int error = errno;
+  if (IsHeld(name)) ReleaseHeldFile();
+  if (result != 0) return ErrorCodeFor(error, CallKind::Delete);
   return Ok;
 }
 
@@ -231,6 +370,11 @@ void CloseAllFiles() {
     if (file.Descriptor >= 0) close(file.Descriptor);
     file = OpenFile{};
   }
+  ReleaseHeldFile();
+}
+
+void Seams::SetLockStepHook(LockStepHook hook) {
+  LockStepCall = hook;
 }
 
 }  // namespace Dos
