@@ -155,6 +155,12 @@ int StandardControl(int parameter, char final, char* out) {
   return length;
 }
 
+// True for the names of screen's own descriptions: screen, screen-256color, screen.xterm-256color.
+bool NamesScreen(const char* term) {
+  if (term == nullptr || std::strncmp(term, "screen", 6) != 0) return false;
+  return term[6] == '\0' || term[6] == '-' || term[6] == '.';
+}
+
 }  // namespace
 
 void ControlString::Set(const char* text) {
@@ -180,6 +186,16 @@ Capabilities XtermCapabilities() {
   return terminal;
 }
 
+Capabilities TrustedCapabilities(const Capabilities& described, const Surroundings& where) {
+  Capabilities trusted = described;
+  if (where.Utf8 || where.InsideScreen || where.InsideTmux) {
+    trusted.Repeat = ControlString{};
+    trusted.StandardRepeat = false;
+  }
+  if (where.InsideScreen && !NamesScreen(where.Term)) trusted.BackColourErase = false;
+  return trusted;
+}
+
 Capabilities LoadCapabilities(const char* name) {
   int status = 0;
   if (name == nullptr || name[0] == '\0' || setupterm(name, -1, &status) != 0) {
@@ -188,6 +204,8 @@ Capabilities LoadCapabilities(const char* name) {
   Capabilities terminal;
   terminal.FromDatabase = true;
   terminal.Colours = tigetnum("colors");
+  // RGB is a flag in most entries that have it and a number (bits per colour) in some.
+  terminal.DirectColour = tigetflag("RGB") > 0 || tigetflag("Tc") > 0 || tigetnum("RGB") > 0;
   terminal.BackColourErase = tigetflag("bce") > 0;
   terminal.AutoMargins = tigetflag("am") > 0;
   terminal.WrapGlitch = tigetflag("xenl") > 0;
