@@ -3,10 +3,15 @@
 // the standard controls).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/terminal/Capabilities.h"
+#include "host/terminal/Glyphs.h"
+#include "host/terminal/Presenter.h"
 
 namespace {
 
@@ -150,6 +155,112 @@ TEST(TerminalCapabilities, OtherFormsAreExpandedFromTheEntry) {
   EXPECT_FALSE(screen.BackColourErase);  // erasing there would leave the terminal's own colours
   EXPECT_FALSE(screen.WrapOff.Present());
   EXPECT_TRUE(screen.WrapGlitch);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TrustedCapabilities, RepeatAndColourEraseOnlyWhereTheyWork) {
+  struct Row {
+    const char* Term;
+    bool Utf8;
+    bool InsideScreen;
+    bool InsideTmux;
+    bool Repeat;  // REP trusted
+    bool Erase;   // bce trusted
+  };
+  const Row table[] = {
+      {"xterm-256color", true, false, false, false, true},  // UTF-8: never REP
+      {"xterm-256color", false, false, false, true, true},  // single-byte glyphs: as described
+      {"xterm-256color", true, true, false, false, false},  // screen with xterm's name
+      {"xterm-256color", false, true, false, false, false},
+      {"xterm-256color", true, false, true, false, true},  // tmux erases in the colour
+      {"xterm-256color", false, false, true, false, true},
+      {"screen-bce", true, true, false, false, true},  // screen's own entries say it themselves
+      {"screen", false, true, false, false, false},
+      {"screen.xterm-256color", true, true, false, false, false},
+      {"xterm", true, true, false, false, false},
+      {"tmux-256color", true, false, true, false, false},
+      {"rxvt-unicode-256color", false, false, false, false, true},  // no rep in its entry
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE(std::string(row.Term) + (row.Utf8 ? " UTF-8" : " single-byte") +
+                 (row.InsideScreen ? " in screen" : "") + (row.InsideTmux ? " in tmux" : ""));
+    Terminal::Surroundings where;
+    where.Utf8 = row.Utf8;
+    where.Term = row.Term;
+    where.InsideScreen = row.InsideScreen;
+    where.InsideTmux = row.InsideTmux;
+    const Terminal::Capabilities described = Terminal::LoadCapabilities(row.Term);
+    ASSERT_TRUE(described.FromDatabase);
+    const Terminal::Capabilities trusted = Terminal::TrustedCapabilities(described, where);
+    EXPECT_EQ(Formatted([&](char* o) { return Terminal::FormatRepeat(trusted, 5, o); }).empty(),
+              !row.Repeat);
+    EXPECT_EQ(trusted.BackColourErase, row.Erase);
+    EXPECT_EQ(trusted.CursorAddress.View(), described.CursorAddress.View());  // the rest stays
+  }
+}
+
+// How many repeats (CSI n b) the bytes hold right after a glyph outside ASCII, and in all.
+std::pair<int, int> RepeatsAfterNonAscii(std::string_view bytes) {
+  int afterNonAscii = 0;
+  int all = 0;
+  for (std::size_t at = 1; at + 2 < bytes.size(); at++) {
+    if (bytes[at] != '\x1b' || bytes[at + 1] != '[') continue;
+    std::size_t end = at + 2;
+    while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9') end++;
+    if (end == bytes.size() || bytes[end] != 'b') continue;
+    all++;
+    if (static_cast<unsigned char>(bytes[at - 1]) >= 0x80) afterNonAscii++;
+  }
+  return {all, afterNonAscii};
+}
+
+TEST(TrustedCapabilities, NoRepeatAfterAGlyphOutsideAsciiInUtf8) {
+  // Rows of block and line glyphs and of letters, in runs long enough to repeat.
+  std::array<std::uint8_t, 4000> cells{};
+  const std::uint8_t glyphs[] = {0xDB, 0xCD, 0xB0, 'x', 0xFA, '-'};
+  for (int row = 0; row < 25; row++) {
+    for (int column = 0; column < 80; column++) {
+      cells[static_cast<std::size_t>(row * 160 + column * 2)] = glyphs[(row + column / 20) % 6];
+      cells[static_cast<std::size_t>(row * 160 + column * 2 + 1)] = 0x1E;
+    }
+  }
+  struct Row {
+    const char* Charset;  // null: UTF-8
+    bool InsideTmux;
+    bool Repeats;  // REP goes out at all
+  };
+  const Row table[] = {{nullptr, false, false},
+                       {nullptr, true, false},
+                       {"ISO-8859-1", false, true},
+                       {"ISO-8859-1", true, false},
+                       {"CP437", false, true}};
+  for (const Row& row : table) {
+    SCOPED_TRACE(std::string(row.Charset != nullptr ? row.Charset : "UTF-8") +
+                 (row.InsideTmux ? " in tmux" : ""));
+    Terminal::Surroundings where;
+    where.Utf8 = row.Charset == nullptr;
+    where.Term = "xterm-256color";
+    where.InsideTmux = row.InsideTmux;
+    const Terminal::Capabilities terminal =
+        Terminal::TrustedCapabilities(Terminal::LoadCapabilities("xterm-256color"), where);
+    const Terminal::GlyphSet glyphSet =
+        row.Charset == nullptr ? Terminal::Utf8Glyphs() : Terminal::GlyphsInCharset(row.Charset);
+    for (Terminal::ColourDepth depth :
+         {Terminal::ColourDepth::TrueColour, Terminal::ColourDepth::Ansi16,
+          Terminal::ColourDepth::Monochrome}) {
+      Terminal::Presenter presenter(depth, terminal, glyphSet);
+      const std::string sent(
+          presenter.Present(Terminal::ScreenFrame{cells.data(), 0, 0, false}, true));
+      const auto [all, afterNonAscii] = RepeatsAfterNonAscii(sent);
+      if (where.Utf8) {
+        EXPECT_EQ(afterNonAscii, 0);
+      }
+      EXPECT_EQ(all > 0, row.Repeats);
+    }
+  }
 }
 
 }  // namespace
