@@ -24,33 +24,50 @@ int HexDigit(std::uint8_t c) {
   return -1;
 }
 
-// Parses a number's text: optional sign, then decimal digits or "$" and hexadecimal digits, in
-// the signed 32-bit range. False when the text is none.
-bool ParseNumber(const BoundedText<255>& text, std::int32_t& value) {
-  int i = 0;
-  bool negative = false;
-  if (i < text.Length && (text.Chars[i] == '+' || text.Chars[i] == '-')) {
-    negative = text.Chars[i] == '-';
-    i++;
+// A number's text taken a byte at a time as it is read: optional sign, then decimal digits or "$"
+// and hexadecimal digits, in the signed 32-bit range. Only the value so far is kept, not the text,
+// so a run of any length (leading zeros) reads without a buffer.
+struct NumberRun {
+  int Length = 0;  // bytes taken
+  bool Negative = false;
+  bool Signed = false;
+  int Base = 10;
+  int Digits = 0;
+  std::int64_t Magnitude = 0;
+  bool Valid = true;  // false once the text can no longer be a number in range
+
+  // Takes the run's next byte.
+  void Take(std::uint8_t c) {
+    const bool first = Length++ == 0;
+    if (!Valid) return;
+    if (first && (c == '+' || c == '-')) {
+      Signed = true;
+      Negative = c == '-';
+      return;
+    }
+    if (c == '$' && Digits == 0 && Base == 10 && Length == (Signed ? 2 : 1)) {
+      Base = 16;
+      return;
+    }
+    const int digit = HexDigit(c);
+    if (digit < 0 || digit >= Base) {
+      Valid = false;
+      return;
+    }
+    Digits++;
+    // The magnitude may reach 2^31 only for a negative number.
+    const std::int64_t limit = Negative ? 2147483648LL : 2147483647LL;
+    Magnitude = Magnitude * Base + digit;
+    if (Magnitude > limit) Valid = false;
   }
-  int base = 10;
-  if (i < text.Length && text.Chars[i] == '$') {
-    base = 16;
-    i++;
+
+  // The value; false when the run was no number.
+  bool Value(std::int32_t& value) const {
+    if (!Valid || Digits == 0) return false;
+    value = static_cast<std::int32_t>(Negative ? -Magnitude : Magnitude);
+    return true;
   }
-  if (i == text.Length) return false;
-  // The magnitude may reach 2^31 only for a negative number.
-  const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
-  std::int64_t magnitude = 0;
-  for (; i < text.Length; i++) {
-    const int digit = HexDigit(static_cast<std::uint8_t>(text.Chars[i]));
-    if (digit < 0 || digit >= base) return false;
-    magnitude = magnitude * base + digit;
-    if (magnitude > limit) return false;
-  }
-  value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
-  return true;
-}
+};
 
 }  // namespace
 
@@ -97,16 +114,14 @@ std::int32_t ReadTextNumber(TextFile& file, FailurePlace place) {
     if (byte > 32) break;
     SkipTextByte(file);
   }
-  BoundedText<255> text{};
-  bool tooLong = false;
+  NumberRun run;
   for (;;) {
     const int byte = PeekTextByte(file);
     if (byte <= 32) break;  // the end of the file gives -1, a 0x1A is 26: neither is taken
-    if (text.Length == 255) tooLong = true;
-    text.Append(static_cast<char>(byte));
+    run.Take(static_cast<std::uint8_t>(byte));
     SkipTextByte(file);
   }
   std::int32_t value = 0;
-  if (tooLong || !ParseNumber(text, value)) RunError(InvalidNumericFormat, place);
+  if (!run.Value(value)) RunError(InvalidNumericFormat, place);
   return value;
 }

@@ -1,155 +1,19 @@
-// The terminal's capabilities: the parameter language against ncurses' own expansion for the
-// entries of the system's terminfo database, the built-in xterm set against the database's xterm,
-// the fallback, and the strings the presenter formats from them.
+// The terminal's capabilities: the built-in xterm set against the database's xterm, the fallback,
+// and the strings the presenter formats from them (terminfo's own expansion where they are not
+// the standard controls).
 #include <gtest/gtest.h>
-#include <term.h>
 
+#include <array>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/terminal/Capabilities.h"
-#include "host/terminal/Parameters.h"
+#include "host/terminal/Glyphs.h"
+#include "host/terminal/Presenter.h"
 
 namespace {
-
-// Entries of the database that ship with every Debian system (ncurses-base).
-const char* const Entries[] = {"xterm",
-                               "xterm-256color",
-                               "xterm-mono",
-                               "xterm-r6",
-                               "screen",
-                               "screen-256color",
-                               "tmux",
-                               "tmux-256color",
-                               "linux",
-                               "rxvt",
-                               "rxvt-unicode-256color",
-                               "vt52",
-                               "vt100",
-                               "vt220",
-                               "ansi",
-                               "cons25",
-                               "Eterm",
-                               "hurd",
-                               "pcansi",
-                               "wsvt25",
-                               "cygwin",
-                               "sun",
-                               "mach-color"};
-
-// The string capabilities with parameters, and how many each takes.
-struct ParameterCapability {
-  const char* Name;
-  int Count;
-};
-const ParameterCapability ParameterCapabilities[] = {
-    {"cup", 2}, {"csr", 2},   {"hpa", 1},   {"vpa", 1},  {"cuf", 1},  {"cub", 1}, {"cud", 1},
-    {"cuu", 1}, {"ech", 1},   {"indn", 1},  {"rin", 1},  {"dch", 1},  {"ich", 1}, {"il", 1},
-    {"dl", 1},  {"setaf", 1}, {"setab", 1}, {"setf", 1}, {"setb", 1}, {"rep", 2}, {"sgr", 9},
-};
-
-// Strips padding marks from ncurses' expansion (which leaves them to tputs).
-std::string WithoutPadding(const char* text) {
-  std::string result;
-  for (const char* c = text; *c != '\0'; c++) {
-    if (c[0] == '$' && c[1] == '<') {
-      const char* end = c + 2;
-      while ((*end >= '0' && *end <= '9') || *end == '.' || *end == '*' || *end == '/') end++;
-      if (*end == '>') {
-        c = end;
-        continue;
-      }
-    }
-    result += *c;
-  }
-  return result;
-}
-
-// The capability's string in the entry currently set up, or empty.
-std::string EntryString(const char* name) {
-  const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return std::string();
-  return value;
-}
-
-TEST(TerminalParameters, ExpandAsNcursesDoesForEveryEntry) {
-  const std::vector<std::vector<int>> samples = {
-      {0, 0, 0, 0, 0, 0, 0, 0, 0},  {1, 1, 1, 1, 1, 1, 1, 1, 1},   {24, 79, 0, 1, 0, 1, 0, 1, 0},
-      {7, 23, 1, 0, 1, 0, 1, 0, 1}, {9, 120, 0, 0, 1, 1, 0, 0, 1}, {200, 255, 1, 1, 0, 0, 1, 1, 0},
-      {15, 3, 0, 1, 1, 0, 0, 1, 1}, {65, 31, 1, 0, 0, 1, 1, 0, 0}};
-  int compared = 0;
-  for (const char* entry : Entries) {
-    int status = 0;
-    ASSERT_EQ(setupterm(entry, -1, &status), 0) << entry;
-    for (const ParameterCapability& capability : ParameterCapabilities) {
-      const std::string source = EntryString(capability.Name);
-      if (source.empty()) continue;
-      for (const std::vector<int>& p : samples) {
-        // rep's first parameter is a character; a NUL would end ncurses' string early.
-        std::vector<int> values = p;
-        if (std::string(capability.Name) == "rep") values[0] = 'A' + values[0] % 26;
-        const char* expected = tiparm(source.c_str(), values[0], values[1], values[2], values[3],
-                                      values[4], values[5], values[6], values[7], values[8]);
-        ASSERT_NE(expected, nullptr) << entry << " " << capability.Name;
-        char out[256];
-        const int length = Terminal::ExpandCapability(source.c_str(), values.data(),
-                                                      capability.Count, out, sizeof out);
-        ASSERT_GE(length, 0) << entry << " " << capability.Name;
-        EXPECT_EQ(std::string(out, static_cast<std::size_t>(length)), WithoutPadding(expected))
-            << entry << " " << capability.Name << " with " << values[0] << "," << values[1];
-        compared++;
-      }
-    }
-    del_curterm(cur_term);
-  }
-  EXPECT_GT(compared, 500);
-}
-
-TEST(TerminalParameters, TheWholeLanguage) {
-  struct Case {
-    const char* Capability;
-    std::vector<int> Parameters;
-    const char* Expected;
-  };
-  const Case table[] = {
-      {"%p1%d-%p2%2d-%p1%03d", {7, 5}, "7- 5-007"},
-      {"%p1%x %p1%X %p1%o %p1%#x", {255}, "ff FF 377 0xff"},
-      {"%p1%:-4d|", {42}, "42  |"},
-      {"%{10}%{3}%/%d %{10}%{3}%m%d %{2}%{3}%*%d %{9}%{4}%-%d", {}, "3 1 6 5"},
-      {"%{6}%{3}%&%d %{6}%{3}%|%d %{6}%{3}%^%d %{1}%!%d %{0}%~%d", {}, "2 7 5 0 -1"},
-      {"%{2}%{3}%<%d%{2}%{3}%>%d%{3}%{3}%=%d%{1}%{0}%A%d%{1}%{0}%O%d", {}, "10101"},
-      {"%p1%Pa%p2%PZ%gZ%ga%+%d", {4, 5}, "9"},
-      {"%'A'%p1%+%c", {2}, "C"},
-      {"%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;", {3}, "33"},
-      {"%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;", {12}, "94"},
-      {"%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;", {99}, "38;5;99"},
-      {"%?%p1%t%?%p2%tboth%enot2%;%eno%;", {1, 0}, "not2"},
-      {"%i%p1%d;%p2%d", {0, 0}, "1;1"},
-      {"100%%", {}, "100%"},
-      {"\x1b[H$<5>\x1b[J$<2*/>", {}, "\x1b[H\x1b[J"},
-      {"%{1}%{0}%/%d", {}, "0"},  // no trap on a division by zero
-      {"%d%d", {}, "00"},         // an empty stack gives 0
-  };
-  for (const Case& row : table) {
-    SCOPED_TRACE(row.Capability);
-    char out[64];
-    const int length =
-        Terminal::ExpandCapability(row.Capability, row.Parameters.data(),
-                                   static_cast<int>(row.Parameters.size()), out, sizeof out);
-    ASSERT_GE(length, 0);
-    EXPECT_EQ(std::string(out, static_cast<std::size_t>(length)), row.Expected);
-  }
-}
-
-TEST(TerminalParameters, RefusesWhatItCannotDoRatherThanGuess) {
-  char out[8];
-  EXPECT_EQ(Terminal::ExpandCapability("\x1b[%p1%dHlonger", 5, out, sizeof out), -1);  // too long
-  EXPECT_EQ(Terminal::ExpandCapability("%p1%s", 5, out, sizeof out), -1);  // no strings here
-  EXPECT_EQ(Terminal::ExpandCapability("%p0%d", 5, out, sizeof out), -1);
-  EXPECT_EQ(Terminal::ExpandCapability("%{12", 5, out, sizeof out), -1);
-  EXPECT_EQ(Terminal::ExpandCapability("50%", 5, out, sizeof out), -1);
-  EXPECT_EQ(Terminal::ExpandCapability(nullptr, 5, out, sizeof out), -1);
-}
 
 // The string fields of the capabilities with their terminfo names, to compare two sets.
 std::vector<std::pair<const char*, std::string>> Strings(const Terminal::Capabilities& c) {
@@ -207,6 +71,9 @@ TEST(TerminalCapabilities, WithoutAnEntryXtermsAreTaken) {
     EXPECT_FALSE(terminal.FromDatabase);
     EXPECT_TRUE(terminal.Usable());
     EXPECT_EQ(terminal.CursorAddress.View(), Terminal::XtermCapabilities().CursorAddress.View());
+    // Its strings are terminfo's source and expand as the database's do.
+    EXPECT_TRUE(terminal.StandardCursorAddress && terminal.StandardScrollRegion &&
+                terminal.StandardErase && terminal.StandardRepeat);
   }
 }
 
@@ -275,10 +142,125 @@ TEST(TerminalCapabilities, OtherFormsAreExpandedFromTheEntry) {
   EXPECT_EQ(console.ScrollForward.View(), "\n");  // it scrolls a row at a time
   EXPECT_EQ(Formatted([&](char* o) { return Terminal::FormatRepeat(console, 3, o); }), "");
 
+  // An entry whose string wants a string parameter is not expanded with numbers.
+  Terminal::Capabilities odd = Terminal::XtermCapabilities();
+  odd.CursorAddress.Set("\x1b[%p1%s;%p2%dH");
+  odd.StandardCursorAddress = false;
+  EXPECT_EQ(Formatted([&](char* o) { return Terminal::FormatCursorAddress(odd, 3, 4, o); }), "");
+  odd.CursorAddress.Set("\x1b[%i%p1%d;%p2%dH$<20/>");  // padding goes, in any string
+  EXPECT_EQ(Formatted([&](char* o) { return Terminal::FormatCursorAddress(odd, 3, 4, o); }),
+            "\x1b[5;4H");
+
   const Terminal::Capabilities screen = Terminal::LoadCapabilities("screen");
   EXPECT_FALSE(screen.BackColourErase);  // erasing there would leave the terminal's own colours
   EXPECT_FALSE(screen.WrapOff.Present());
   EXPECT_TRUE(screen.WrapGlitch);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TrustedCapabilities, RepeatAndColourEraseOnlyWhereTheyWork) {
+  struct Row {
+    const char* Term;
+    bool Utf8;
+    bool InsideScreen;
+    bool InsideTmux;
+    bool Repeat;  // REP trusted
+    bool Erase;   // bce trusted
+  };
+  const Row table[] = {
+      {"xterm-256color", true, false, false, false, true},  // UTF-8: never REP
+      {"xterm-256color", false, false, false, true, true},  // single-byte glyphs: as described
+      {"xterm-256color", true, true, false, false, false},  // screen with xterm's name
+      {"xterm-256color", false, true, false, false, false},
+      {"xterm-256color", true, false, true, false, true},  // tmux erases in the colour
+      {"xterm-256color", false, false, true, false, true},
+      {"screen-bce", true, true, false, false, true},  // screen's own entries say it themselves
+      {"screen", false, true, false, false, false},
+      {"screen.xterm-256color", true, true, false, false, false},
+      {"xterm", true, true, false, false, false},
+      {"tmux-256color", true, false, true, false, false},
+      {"rxvt-unicode-256color", false, false, false, false, true},  // no rep in its entry
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE(std::string(row.Term) + (row.Utf8 ? " UTF-8" : " single-byte") +
+                 (row.InsideScreen ? " in screen" : "") + (row.InsideTmux ? " in tmux" : ""));
+    Terminal::Surroundings where;
+    where.Utf8 = row.Utf8;
+    where.Term = row.Term;
+    where.InsideScreen = row.InsideScreen;
+    where.InsideTmux = row.InsideTmux;
+    const Terminal::Capabilities described = Terminal::LoadCapabilities(row.Term);
+    ASSERT_TRUE(described.FromDatabase);
+    const Terminal::Capabilities trusted = Terminal::TrustedCapabilities(described, where);
+    EXPECT_EQ(Formatted([&](char* o) { return Terminal::FormatRepeat(trusted, 5, o); }).empty(),
+              !row.Repeat);
+    EXPECT_EQ(trusted.BackColourErase, row.Erase);
+    EXPECT_EQ(trusted.CursorAddress.View(), described.CursorAddress.View());  // the rest stays
+  }
+}
+
+// How many repeats (CSI n b) the bytes hold right after a glyph outside ASCII, and in all.
+std::pair<int, int> RepeatsAfterNonAscii(std::string_view bytes) {
+  int afterNonAscii = 0;
+  int all = 0;
+  for (std::size_t at = 1; at + 2 < bytes.size(); at++) {
+    if (bytes[at] != '\x1b' || bytes[at + 1] != '[') continue;
+    std::size_t end = at + 2;
+    while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9') end++;
+    if (end == bytes.size() || bytes[end] != 'b') continue;
+    all++;
+    if (static_cast<unsigned char>(bytes[at - 1]) >= 0x80) afterNonAscii++;
+  }
+  return {all, afterNonAscii};
+}
+
+TEST(TrustedCapabilities, NoRepeatAfterAGlyphOutsideAsciiInUtf8) {
+  // Rows of block and line glyphs and of letters, in runs long enough to repeat.
+  std::array<std::uint8_t, 4000> cells{};
+  const std::uint8_t glyphs[] = {0xDB, 0xCD, 0xB0, 'x', 0xFA, '-'};
+  for (int row = 0; row < 25; row++) {
+    for (int column = 0; column < 80; column++) {
+      cells[static_cast<std::size_t>(row * 160 + column * 2)] = glyphs[(row + column / 20) % 6];
+      cells[static_cast<std::size_t>(row * 160 + column * 2 + 1)] = 0x1E;
+    }
+  }
+  struct Row {
+    const char* Charset;  // null: UTF-8
+    bool InsideTmux;
+    bool Repeats;  // REP goes out at all
+  };
+  const Row table[] = {{nullptr, false, false},
+                       {nullptr, true, false},
+                       {"ISO-8859-1", false, true},
+                       {"ISO-8859-1", true, false},
+                       {"CP437", false, true}};
+  for (const Row& row : table) {
+    SCOPED_TRACE(std::string(row.Charset != nullptr ? row.Charset : "UTF-8") +
+                 (row.InsideTmux ? " in tmux" : ""));
+    Terminal::Surroundings where;
+    where.Utf8 = row.Charset == nullptr;
+    where.Term = "xterm-256color";
+    where.InsideTmux = row.InsideTmux;
+    const Terminal::Capabilities terminal =
+        Terminal::TrustedCapabilities(Terminal::LoadCapabilities("xterm-256color"), where);
+    const Terminal::GlyphSet glyphSet =
+        row.Charset == nullptr ? Terminal::Utf8Glyphs() : Terminal::GlyphsInCharset(row.Charset);
+    for (Terminal::ColourDepth depth :
+         {Terminal::ColourDepth::TrueColour, Terminal::ColourDepth::Ansi16,
+          Terminal::ColourDepth::Monochrome}) {
+      Terminal::Presenter presenter(depth, terminal, glyphSet);
+      const std::string sent(
+          presenter.Present(Terminal::ScreenFrame{cells.data(), 0, 0, false}, true));
+      const auto [all, afterNonAscii] = RepeatsAfterNonAscii(sent);
+      if (where.Utf8) {
+        EXPECT_EQ(afterNonAscii, 0);
+      }
+      EXPECT_EQ(all > 0, row.Repeats);
+    }
+  }
 }
 
 }  // namespace

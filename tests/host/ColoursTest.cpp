@@ -1,6 +1,7 @@
 // The colour depth the environment asks for, and the 256-colour entries the PC's colours become.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "host/terminal/Colours.h"
@@ -9,48 +10,93 @@ namespace {
 
 using Terminal::ColourDepth;
 
-TEST(ColourDepth, FollowsTerminfoTermColortermAndNoColor) {
+TEST(ColourDepth, FollowsTheChoiceTheAnswerTerminfoTermColortermAndNoColor) {
+  constexpr auto Asked = Terminal::DirectColourAnswer::No;  // asked, no 24-bit answer
+  constexpr auto Said = Terminal::DirectColourAnswer::Yes;  // asked, it keeps 24-bit colours
+  constexpr auto None = Terminal::DirectColourAnswer::NotAsked;
+  constexpr auto Direct = ColourDepth::TrueColour;
+  constexpr auto Table = ColourDepth::Palette256;
+  constexpr auto Ansi = ColourDepth::Ansi16;
+  constexpr auto Mono = ColourDepth::Monochrome;
   struct Case {
     const char* Term;
     const char* ColorTerm;
     const char* NoColor;
     int TerminfoColours;  // -1: the entry names no colours
+    bool TerminfoDirect;  // RGB or Tc
+    std::optional<ColourDepth> Chosen;
+    Terminal::DirectColourAnswer Answer;
     ColourDepth Expected;
+    bool WorthAsking;  // whether the answer could change it
   };
   const Case table[] = {
-      {"xterm", nullptr, nullptr, 8, ColourDepth::Ansi16},
-      {"linux", nullptr, nullptr, 8, ColourDepth::Ansi16},
-      {"screen", nullptr, nullptr, 8, ColourDepth::Ansi16},
-      {nullptr, nullptr, nullptr, 8, ColourDepth::Ansi16},  // no TERM: the xterm fallback
-      {"vt220", nullptr, nullptr, -1, ColourDepth::Monochrome},
-      {"dumb", nullptr, nullptr, -1, ColourDepth::Monochrome},
-      {"xterm-mono", "truecolor", nullptr, -1, ColourDepth::Monochrome},  // TERM says none
-      {"some-terminal", nullptr, nullptr, 2, ColourDepth::Monochrome},
-      {"xterm-256color", nullptr, nullptr, 256, ColourDepth::Palette256},
-      {"screen-256color", "", nullptr, 256, ColourDepth::Palette256},
-      {"tmux-256color", "yes", nullptr, 256, ColourDepth::Palette256},
-      {"rxvt-unicode-256color", nullptr, nullptr, 256, ColourDepth::Palette256},
-      {"xterm-88color", nullptr, nullptr, 88, ColourDepth::Ansi16},
-      {"wide-entry", nullptr, nullptr, 256, ColourDepth::Palette256},    // by the entry alone
-      {"xterm-256color", nullptr, nullptr, 8, ColourDepth::Palette256},  // by the name alone
-      {"xterm-direct", nullptr, nullptr, 16777216, ColourDepth::TrueColour},
-      {"xterm-256color", "truecolor", nullptr, 256, ColourDepth::TrueColour},
-      {"xterm", "24bit", nullptr, 8, ColourDepth::TrueColour},
-      {"xterm-kitty", "truecolor", nullptr, 256, ColourDepth::TrueColour},
-      {nullptr, "truecolor", nullptr, 8, ColourDepth::TrueColour},
-      {"xterm-256color", "truecolor", "1", 256, ColourDepth::Ansi16},
-      {"xterm-256color", nullptr, "yes", 256, ColourDepth::Ansi16},
-      {"xterm-direct", nullptr, "1", 16777216, ColourDepth::Ansi16},
-      {"vt220", nullptr, "1", -1, ColourDepth::Monochrome},
-      {"xterm-256color", "truecolor", "", 256, ColourDepth::TrueColour},  // empty NO_COLOR is unset
+      {"xterm", nullptr, nullptr, 8, false, {}, Asked, Ansi, true},
+      {"xterm", nullptr, nullptr, 8, false, {}, Said, Direct, true},  // xterm's own default TERM
+      {"mlterm", nullptr, nullptr, 8, false, {}, Said, Direct, true},
+      {"xterm-256color", nullptr, nullptr, 256, false, {}, Asked, Table, true},
+      {"xterm-256color", nullptr, nullptr, 256, false, {}, Said, Direct, true},  // over ssh
+      {"xterm-256color", nullptr, nullptr, 256, false, {}, None, Table, true},
+      {"screen", nullptr, nullptr, 8, false, {}, Asked, Ansi, true},
+      {nullptr, nullptr, nullptr, 8, false, {}, Asked, Ansi, true},  // no TERM: the xterm fallback
+      // The Linux console's palette is the VGA's: its 16 colours, whatever else is said.
+      {"linux", nullptr, nullptr, 8, false, {}, Said, Ansi, false},
+      {"linux", "truecolor", nullptr, 8, false, {}, None, Ansi, false},
+      {"linux-16color", nullptr, nullptr, 16, false, {}, None, Ansi, false},
+      {"linuxish", nullptr, nullptr, 8, false, {}, Said, Direct, true},
+      {"vt220", nullptr, nullptr, -1, false, {}, Said, Mono, false},
+      {"dumb", nullptr, nullptr, -1, false, {}, None, Mono, false},
+      {"xterm-mono", "truecolor", nullptr, -1, false, {}, None, Mono, false},  // TERM says none
+      {"some-terminal", nullptr, nullptr, 2, false, {}, None, Mono, false},
+      {"screen-256color", "", nullptr, 256, false, {}, Asked, Table, true},
+      {"tmux-256color", "yes", nullptr, 256, false, {}, Asked, Table, true},
+      {"xterm-88color", nullptr, nullptr, 88, false, {}, Asked, Ansi, true},
+      {"wide-entry", nullptr, nullptr, 256, false, {}, Asked, Table, true},    // by the entry alone
+      {"xterm-256color", nullptr, nullptr, 8, false, {}, Asked, Table, true},  // by the name alone
+      {"xterm-direct", nullptr, nullptr, 16777216, true, {}, None, Direct, false},
+      {"some-direct", nullptr, nullptr, 256, true, {}, None, Direct, false},  // RGB or Tc alone
+      {"xterm-256color", "truecolor", nullptr, 256, false, {}, None, Direct, false},
+      {"xterm", "24bit", nullptr, 8, false, {}, None, Direct, false},
+      {nullptr, "truecolor", nullptr, 8, false, {}, None, Direct, false},
+      {"xterm-256color", "truecolor", "1", 256, false, {}, None, Ansi, false},
+      {"xterm-256color", nullptr, "yes", 256, false, {}, Said, Ansi, false},
+      {"xterm-direct", nullptr, "1", 16777216, true, {}, None, Ansi, false},
+      {"vt220", nullptr, "1", -1, false, {}, None, Mono, false},
+      {"xterm-256color", "truecolor", "", 256, false, {}, None, Direct, false},  // empty: unset
+      // The user's choice wins over everything and leaves nothing to ask.
+      {"xterm", nullptr, nullptr, 8, false, Direct, None, Direct, false},
+      {"xterm-256color", "truecolor", nullptr, 256, false, Table, Said, Table, false},
+      {"xterm-direct", nullptr, "1", 16777216, true, Direct, None, Direct, false},
+      {"linux", nullptr, nullptr, 8, false, Direct, None, Direct, false},
+      {"vt220", nullptr, nullptr, -1, false, Ansi, None, Ansi, false},
+      {"xterm-256color", nullptr, nullptr, 256, false, Mono, Said, Mono, false},
   };
   for (const Case& row : table) {
+    Terminal::ColourFacts facts;
+    facts.Term = row.Term;
+    facts.ColorTerm = row.ColorTerm;
+    facts.NoColor = row.NoColor;
+    facts.TerminfoColours = row.TerminfoColours;
+    facts.TerminfoDirect = row.TerminfoDirect;
+    facts.Chosen = row.Chosen;
     SCOPED_TRACE(std::string(row.Term ? row.Term : "(no TERM)") + " / " +
                  (row.ColorTerm ? row.ColorTerm : "(no COLORTERM)") + " / " +
                  (row.NoColor ? row.NoColor : "(no NO_COLOR)") + " / " +
-                 std::to_string(row.TerminfoColours));
-    EXPECT_EQ(Terminal::PickColourDepth(row.Term, row.ColorTerm, row.NoColor, row.TerminfoColours),
-              row.Expected);
+                 std::to_string(row.TerminfoColours) + (row.TerminfoDirect ? " RGB" : "") +
+                 (row.Chosen ? " chosen" : "") + " / answer " +
+                 std::to_string(static_cast<int>(row.Answer)));
+    EXPECT_EQ(Terminal::PickColourDepth(facts, row.Answer), row.Expected);
+    EXPECT_EQ(Terminal::WorthAskingForDirectColour(facts), row.WorthAsking);
+  }
+}
+
+TEST(ColourDepth, TheUsersChoiceIsOneOfFourNames) {
+  EXPECT_EQ(Terminal::ParseColourDepth("24bit"), ColourDepth::TrueColour);
+  EXPECT_EQ(Terminal::ParseColourDepth("256"), ColourDepth::Palette256);
+  EXPECT_EQ(Terminal::ParseColourDepth("16"), ColourDepth::Ansi16);
+  EXPECT_EQ(Terminal::ParseColourDepth("mono"), ColourDepth::Monochrome);
+  for (const char* other :
+       {"", "24", "truecolor", "Mono", "256 ", "8", static_cast<const char*>(nullptr)}) {
+    EXPECT_FALSE(Terminal::ParseColourDepth(other).has_value()) << (other ? other : "(null)");
   }
 }
 

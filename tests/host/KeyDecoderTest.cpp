@@ -245,6 +245,98 @@ TEST(KeyDecoder, UnknownAndBrokenSequencesAreDroppedWhole) {
   });
 }
 
+// What the decoder made of reads of bytes: the keys, and the answers in the order they ended.
+struct Decoded {
+  Keys Typed;
+  std::vector<int> Answers;
+};
+
+// Decodes reads one after another with no timeout between them, except where a read is empty:
+// there the Escape timeout passes. The timeout passes at the end too.
+Decoded DecodeReads(const std::vector<std::string>& reads) {
+  Terminal::KeyDecoder decoder;
+  Decoded decoded;
+  const auto take = [&decoded](const Terminal::DecodedKeys& keys) {
+    for (int i = 0; i < keys.Count; i++)
+      decoded.Typed.emplace_back(keys.Keys[i].Char, keys.Keys[i].Scan);
+    if (keys.Answers != 0) decoded.Answers.push_back(keys.Answers);
+  };
+  for (const std::string& read : reads) {
+    if (read.empty()) take(decoder.Flush());
+    for (char byte : read) take(decoder.Feed(static_cast<std::uint8_t>(byte)));
+  }
+  take(decoder.Flush());
+  EXPECT_FALSE(decoder.Pending());
+  return decoded;
+}
+
+// Each byte of the text a read of its own.
+std::vector<std::string> ByteByByte(const std::string& text) {
+  std::vector<std::string> reads;
+  for (char byte : text) reads.emplace_back(1, byte);
+  return reads;
+}
+
+TEST(KeyDecoder, TheTerminalsAnswersAreSwallowedWholeAndTold) {
+  constexpr int Attributes = Terminal::AnsweredAttributes;
+  constexpr int Direct = Terminal::AnsweredDirectColour;
+  // xterm's answers to the start-up question, as it sends them.
+  const std::string colour = "\x1bP1$r0;48:2::1:2:3m\x1b\\";
+  const std::string capability = "\x1bP1+r524742=38\x1b\\";
+  const std::string attributes = "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
+  const std::string xterm = colour + capability + attributes;
+  struct Row {
+    const char* Name;
+    std::vector<std::string> Reads;
+    Keys Typed;
+    std::vector<int> Answers;
+  };
+  const Row table[] = {
+      {"xterm's answers whole", {xterm}, {}, {Direct, Direct, Attributes}},
+      {"split byte by byte", ByteByByte(xterm), {}, {Direct, Direct, Attributes}},
+      {"split at each answer's terminator",
+       {"\x1bP1$r0;48:2::1:2:3m\x1b", "\\\x1b[?6", "4c"},
+       {},
+       {Direct, Attributes}},
+      {"mixed with typed keys",
+       {"a" + colour + "\x1b[A" + attributes + "b"},
+       {{'a', 30}, {0, 72}, {'b', 48}},
+       {Direct, Attributes}},
+      {"the colour with semicolons", {"\x1bP1$r48;2;1;2;3m\x1b\\"}, {}, {Direct}},
+      {"the colour with a colour space", {"\x1bP1$r0;48:2:0:1:2:3m\x1b\\"}, {}, {Direct}},
+      {"a palette entry instead is no 24-bit colour",
+       {"\x1bP1$r0;48;5;16m\x1b\\x"},
+       {{'x', 45}},
+       {}},
+      {"another colour is none either", {"\x1bP1$r0;48:2::1:2:4m\x1b\\x"}, {{'x', 45}}, {}},
+      {"the colour as foreground is none either", {"\x1bP1$r38;2;1;2;3m\x1b\\x"}, {{'x', 45}}, {}},
+      {"a refused question",
+       {"\x1bP0$r\x1b\\"
+        "\x1bP0+r524742\x1b\\x"},
+       {{'x', 45}},
+       {}},
+      {"tmux's and screen's attributes", {"\x1b[?1;2c"}, {}, {Attributes}},
+      {"answers after the deadline, whole",
+       {"x", "", xterm, "", "q"},
+       {{'x', 45}, {'q', 16}},
+       {Direct, Direct, Attributes}},
+      {"a long string swallowed whole",
+       {"\x1bP" + std::string(200, 'p') + "\x1b\\k"},
+       {{'k', 37}},
+       {}},
+      {"a string cancelled (CAN)", {"\x1bP1$r\x18z"}, {{'z', 44}}, {}},
+      {"a string without terminator before a key", {"\x1bP1$r0m\x1b[A"}, {{0, 72}}, {}},
+      {"a string cut short by the timeout is dropped", {"\x1bP1$r0;4", "", "q"}, {{'q', 16}}, {}},
+      {"ESC P alone is Alt-P", {"\x1bP", "", "q"}, {{0, 25}, {'q', 16}}, {}},
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.Name);
+    const Decoded decoded = DecodeReads(row.Reads);
+    EXPECT_EQ(decoded.Typed, row.Typed);
+    EXPECT_EQ(decoded.Answers, row.Answers);
+  }
+}
+
 TEST(KeyDecoder, Utf8BecomesCodePage437) {
   ExpectTable({
       {"e acute", {"\xc3\xa9"}, {{0x82, 0}}},
@@ -275,10 +367,11 @@ TEST(KeyDecoder, RandomBytesNeverSwallowTheNextKey) {
   std::mt19937 random(5);
   std::uniform_int_distribution<int> length(0, 12);
   std::uniform_int_distribution<int> anyByte(0, 255);
-  const std::string introducers[] = {"\x1b", "\x1b[", "\x1bO", "\x1b[[", "\x1b\x1b", "\xe2"};
+  const std::string introducers[] = {"\x1b",     "\x1b[", "\x1bO", "\x1b[[",
+                                     "\x1b\x1b", "\xe2",  "\x1bP"};
   for (int round = 0; round < 5000; round++) {
     Terminal::KeyDecoder decoder;
-    std::string junk = introducers[static_cast<std::size_t>(round) % 6];
+    std::string junk = introducers[static_cast<std::size_t>(round) % std::size(introducers)];
     for (int i = length(random); i > 0; i--) junk += static_cast<char>(anyByte(random));
     int produced = 0;
     for (char byte : junk) produced += decoder.Feed(static_cast<std::uint8_t>(byte)).Count;

@@ -50,7 +50,11 @@ long long Now() {
     _exit(0);
   }
   if (chdir(directory.c_str()) != 0) _exit(126);
-  char* const arguments[] = {const_cast<char*>("./Zol-05.Exe"), nullptr};
+  std::vector<char*> arguments = {const_cast<char*>("./Zol-05.Exe")};
+  for (const std::string& argument : launch.Arguments) {
+    arguments.push_back(const_cast<char*>(argument.c_str()));
+  }
+  arguments.push_back(nullptr);
   const std::vector<std::string> variables =
       launch.Environment.empty()
           ? std::vector<std::string>{"TERM=xterm-256color", "COLORTERM=truecolor",
@@ -61,7 +65,7 @@ long long Now() {
     environment.push_back(const_cast<char*>(variable.c_str()));
   }
   environment.push_back(nullptr);
-  execve(program.c_str(), arguments, environment.data());
+  execve(program.c_str(), arguments.data(), environment.data());
   _exit(127);
 }
 
@@ -190,6 +194,7 @@ void PtySession::ReadOutput(int timeoutMilliseconds) {
   if (pipe_ >= 0) {
     piped_.append(bytes, static_cast<std::size_t>(count));
   } else {
+    sent_.append(bytes, static_cast<std::size_t>(count));
     emulator_->Feed(std::string_view(bytes, static_cast<std::size_t>(count)));
   }
 }
@@ -234,6 +239,7 @@ termios PtySession::Modes() const {
 
 void PtySession::ForgetScreen() {
   emulator_ = std::make_unique<Emulator>(columns_, rows_);
+  sent_.clear();
 }
 
 bool SameModes(const termios& a, const termios& b) {

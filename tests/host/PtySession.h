@@ -24,6 +24,7 @@ struct Launch {
   // The program's environment; empty for a colour terminal: TERM=xterm-256color,
   // COLORTERM=truecolor and PATH, no locale set (which the program takes for UTF-8).
   std::vector<std::string> Environment;
+  std::vector<std::string> Arguments;  // given to the program after its name
 };
 
 class PtySession {
@@ -65,6 +66,8 @@ class PtySession {
   void ForgetScreen();
   // What came through the pipe, when the output goes to one.
   const std::string& PipedOutput() const { return piped_; }
+  // Every byte the program wrote to the terminal so far, as it wrote them.
+  const std::string& Sent() const { return sent_; }
 
  private:
   PtySession(const std::string& program, const std::string& directory, const Launch& launch,
@@ -83,6 +86,7 @@ class PtySession {
   termios before_{};
   std::unique_ptr<Emulator> emulator_;
   std::string piped_;
+  std::string sent_;
 };
 
 // True when the two sets of terminal modes are the same.

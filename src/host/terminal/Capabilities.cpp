@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "host/terminal/Output.h"
-#include "host/terminal/Parameters.h"
 
 // ncurses' terminfo interface; its header defines macros for every capability name, so it comes
 // last and only this file includes it.
@@ -67,25 +66,50 @@ constexpr KeyCapability KeyCapabilities[] = {
     {"kf12", F12, "\x1b[24~"},    {"kcbt", BackTab, "\x1b[Z"},
 };
 
-// Takes the padding marks ($<5>, $<2*/>) out of a string: no terminal the program serves needs
-// the delays they ask for.
-void RemovePadding(ControlString& control) {
+// Takes the padding marks ($<5>, $<2*/>) out of a string in place and gives its new length: no
+// terminal the program serves needs the delays they ask for.
+int RemovePadding(char* text, int length) {
   int kept = 0;
-  for (int at = 0; at < control.Length; at++) {
-    if (control.Text[at] == '$' && at + 1 < control.Length && control.Text[at + 1] == '<') {
+  for (int at = 0; at < length; at++) {
+    if (text[at] == '$' && at + 1 < length && text[at + 1] == '<') {
       int end = at + 2;
-      while (end < control.Length && std::strchr("0123456789.*/", control.Text[end]) != nullptr) {
-        end++;
-      }
-      if (end < control.Length && control.Text[end] == '>') {
+      while (end < length && std::strchr("0123456789.*/", text[end]) != nullptr) end++;
+      if (end < length && text[end] == '>') {
         at = end;
         continue;
       }
     }
-    control.Text[kept++] = control.Text[at];
+    text[kept++] = text[at];
   }
-  control.Text[kept] = '\0';
-  control.Length = kept;
+  text[kept] = '\0';
+  return kept;
+}
+
+// True when a capability takes a string parameter (%s, %l): expanding it with numbers would read
+// them as pointers, and none of the strings the program uses needs one.
+bool TakesStringParameter(const ControlString& capability) {
+  for (int at = 0; at + 1 < capability.Length; at++) {
+    if (capability.Text[at] != '%') continue;
+    const char next = capability.Text[at + 1];
+    if (next == 's' || next == 'l') return true;
+    at++;  // "%%" and the other two-character codes
+  }
+  return false;
+}
+
+// Expands a capability with one or two parameters into out (ControlString::Capacity bytes) through
+// terminfo's own tiparm, without its padding; 0 when the terminal has no such string or it does
+// not expand. tiparm keeps each string it has seen worked out, so after the first expansion of a
+// string (made when the capabilities are loaded) it allocates nothing.
+int Expand(const ControlString& capability, int first, int second, char* out) {
+  if (!capability.Present() || TakesStringParameter(capability)) return 0;
+  // Every parameter is passed, so that an entry naming a third one reads a zero.
+  const char* expanded = tiparm(capability.Text, first, second, 0, 0, 0, 0, 0, 0, 0);
+  if (expanded == nullptr) return 0;
+  const std::size_t length = std::strlen(expanded);
+  if (length >= static_cast<std::size_t>(ControlString::Capacity)) return 0;
+  std::memcpy(out, expanded, length + 1);
+  return RemovePadding(out, static_cast<int>(length));
 }
 
 // Fills the flags that tell which parameter strings are the ECMA-48 controls, by comparing what
@@ -94,9 +118,8 @@ void DetectStandardForms(Capabilities& terminal) {
   char text[ControlString::Capacity];
   const auto gives = [&text](const ControlString& capability, int first, int second,
                              const char* expected) {
-    if (!capability.Present()) return false;
-    const int length = ExpandCapability(capability.Text, first, second, text, sizeof text);
-    return length == static_cast<int>(std::strlen(expected)) &&
+    const int length = Expand(capability, first, second, text);
+    return length > 0 && length == static_cast<int>(std::strlen(expected)) &&
            std::memcmp(text, expected, static_cast<std::size_t>(length)) == 0;
   };
   terminal.StandardCursorAddress = gives(terminal.CursorAddress, 11, 37, "\x1b[12;38H");
@@ -132,11 +155,10 @@ int StandardControl(int parameter, char final, char* out) {
   return length;
 }
 
-// Expands a capability with one or two parameters into out; 0 when it has none or fails.
-int Expand(const ControlString& capability, int first, int second, char* out) {
-  if (!capability.Present()) return 0;
-  const int length = ExpandCapability(capability.Text, first, second, out, ControlString::Capacity);
-  return length < 0 ? 0 : length;
+// True for the names of screen's own descriptions: screen, screen-256color, screen.xterm-256color.
+bool NamesScreen(const char* term) {
+  if (term == nullptr || std::strncmp(term, "screen", 6) != 0) return false;
+  return term[6] == '\0' || term[6] == '-' || term[6] == '.';
 }
 
 }  // namespace
@@ -164,6 +186,16 @@ Capabilities XtermCapabilities() {
   return terminal;
 }
 
+Capabilities TrustedCapabilities(const Capabilities& described, const Surroundings& where) {
+  Capabilities trusted = described;
+  if (where.Utf8 || where.InsideScreen || where.InsideTmux) {
+    trusted.Repeat = ControlString{};
+    trusted.StandardRepeat = false;
+  }
+  if (where.InsideScreen && !NamesScreen(where.Term)) trusted.BackColourErase = false;
+  return trusted;
+}
+
 Capabilities LoadCapabilities(const char* name) {
   int status = 0;
   if (name == nullptr || name[0] == '\0' || setupterm(name, -1, &status) != 0) {
@@ -172,6 +204,8 @@ Capabilities LoadCapabilities(const char* name) {
   Capabilities terminal;
   terminal.FromDatabase = true;
   terminal.Colours = tigetnum("colors");
+  // RGB is a flag in most entries that have it and a number (bits per colour) in some.
+  terminal.DirectColour = tigetflag("RGB") > 0 || tigetflag("Tc") > 0 || tigetnum("RGB") > 0;
   terminal.BackColourErase = tigetflag("bce") > 0;
   terminal.AutoMargins = tigetflag("am") > 0;
   terminal.WrapGlitch = tigetflag("xenl") > 0;
@@ -185,7 +219,9 @@ Capabilities LoadCapabilities(const char* name) {
     ControlString& field = terminal.*capability.Field;
     field.Set(text(capability.Name));
     // Strings with parameters lose their padding when they are formatted; the others here.
-    if (std::strchr(field.Text, '%') == nullptr) RemovePadding(field);
+    if (std::strchr(field.Text, '%') == nullptr) {
+      field.Length = RemovePadding(field.Text, field.Length);
+    }
   }
   for (const KeyCapability& key : KeyCapabilities) terminal.Keys.Add(text(key.Name), key.Key);
   del_curterm(cur_term);

@@ -27,6 +27,7 @@ struct ControlString {
 struct Capabilities {
   bool FromDatabase = false;     // false: the built-in xterm set
   int Colours = -1;              // the colours the entry names (terminfo "colors"); -1 for none
+  bool DirectColour = false;     // the entry says 24-bit colours (the RGB or Tc extension)
   bool BackColourErase = false;  // erasing fills with the current background (bce)
   bool AutoMargins = false;      // the cursor wraps after the last column (am)
   bool WrapGlitch = false;       // ... only when the next character comes (xenl)
@@ -81,6 +82,23 @@ Capabilities LoadCapabilities(const char* name);
 
 // xterm's capabilities, built in.
 Capabilities XtermCapabilities();
+
+// Where the terminal's description is put to use: the character set the glyphs go out in, and the
+// multiplexer the program may run inside, whose TERM often names the terminal outside it.
+struct Surroundings {
+  bool Utf8 = true;            // the glyphs go out in UTF-8
+  const char* Term = nullptr;  // TERM; may be null
+  bool InsideScreen = false;   // GNU screen announces itself with STY
+  bool InsideTmux = false;     // tmux with TMUX
+};
+
+// The capabilities the program may rely on there, the description's less what is known to go
+// wrong: no repeat (REP) in UTF-8, where many terminals that take xterm's name repeat only ASCII
+// or nothing (ncurses never sends it there either), nor inside screen or tmux, which repeat
+// nothing or only ASCII whatever TERM says; and no background-colour erase inside screen unless
+// TERM is screen's own, since screen erases to the terminal's default colours unless told
+// otherwise.
+Capabilities TrustedCapabilities(const Capabilities& described, const Surroundings& where);
 
 // The formatted strings, written to out (room for ControlString::Capacity bytes); each returns
 // its length, or 0 when the terminal has no such string. Rows and columns count from 0.

@@ -35,6 +35,17 @@ bool IsSet(const char* text) {
   return text != nullptr && text[0] != '\0';
 }
 
+// True when COLORTERM says the terminal takes 24-bit colours.
+bool SaysTrueColour(const char* colorTerm) {
+  return IsSet(colorTerm) &&
+         (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0);
+}
+
+// True for the Linux console's names (linux, linux-16color, ...).
+bool NamesLinuxConsole(const char* term) {
+  return IsSet(term) && std::strncmp(term, "linux", 5) == 0 && (term[5] == '\0' || term[5] == '-');
+}
+
 // The red, green and blue of an entry 16-255 of the 256-colour table.
 void PaletteEntryRgb(int entry, int& red, int& green, int& blue) {
   if (entry < 232) {
@@ -58,20 +69,41 @@ SgrParameters Format(const char* format, Values... values) {
 
 }  // namespace
 
-ColourDepth PickColourDepth(const char* term, const char* colorTerm, const char* noColor,
-                            int terminfoColours) {
+ColourDepth PickColourDepth(const ColourFacts& facts, DirectColourAnswer answer) {
+  if (facts.Chosen) return *facts.Chosen;
   // A terminal described without colours has none, whatever else the environment says.
-  if (terminfoColours < 8) return ColourDepth::Monochrome;
-  if (IsSet(noColor)) return ColourDepth::Ansi16;
-  if (IsSet(colorTerm) &&
-      (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0)) {
+  if (facts.TerminfoColours < 8) return ColourDepth::Monochrome;
+  if (IsSet(facts.NoColor) || NamesLinuxConsole(facts.Term)) return ColourDepth::Ansi16;
+  if (answer == DirectColourAnswer::Yes || SaysTrueColour(facts.ColorTerm) ||
+      facts.TerminfoDirect || facts.TerminfoColours >= DirectColours) {
     return ColourDepth::TrueColour;
   }
-  if (terminfoColours >= DirectColours) return ColourDepth::TrueColour;
-  if (terminfoColours >= 256 || (IsSet(term) && std::strstr(term, "256color") != nullptr)) {
+  if (facts.TerminfoColours >= 256 ||
+      (IsSet(facts.Term) && std::strstr(facts.Term, "256color") != nullptr)) {
     return ColourDepth::Palette256;
   }
   return ColourDepth::Ansi16;
+}
+
+bool WorthAskingForDirectColour(const ColourFacts& facts) {
+  return PickColourDepth(facts, DirectColourAnswer::Yes) !=
+         PickColourDepth(facts, DirectColourAnswer::No);
+}
+
+std::optional<ColourDepth> ParseColourDepth(const char* text) {
+  if (text == nullptr) return std::nullopt;
+  struct Name {
+    const char* Text;
+    ColourDepth Depth;
+  };
+  static constexpr Name Names[] = {{"24bit", ColourDepth::TrueColour},
+                                   {"256", ColourDepth::Palette256},
+                                   {"16", ColourDepth::Ansi16},
+                                   {"mono", ColourDepth::Monochrome}};
+  for (const Name& name : Names) {
+    if (std::strcmp(text, name.Text) == 0) return name.Depth;
+  }
+  return std::nullopt;
 }
 
 MonochromeLook MonochromeOf(int foreground, int background, bool blank) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace Terminal {
 
@@ -13,10 +14,34 @@ enum class ColourDepth {
   Monochrome,  // no colours: bold for bright text, reverse video for light backgrounds
 };
 
-// The depth for the environment's TERM, COLORTERM and NO_COLOR (each may be null when unset) and
-// the number of colours the terminal's terminfo entry names (-1 when it names none).
-ColourDepth PickColourDepth(const char* term, const char* colorTerm, const char* noColor,
-                            int terminfoColours);
+// What the depth is chosen by.
+struct ColourFacts {
+  const char* Term = nullptr;         // TERM; each of these may be null when unset
+  const char* ColorTerm = nullptr;    // COLORTERM
+  const char* NoColor = nullptr;      // NO_COLOR
+  int TerminfoColours = -1;           // the colours the terminfo entry names; -1 when it names none
+  bool TerminfoDirect = false;        // the entry's RGB or Tc flag: it takes 24-bit colours
+  std::optional<ColourDepth> Chosen;  // the user's choice (--colours, ZOL_COLOURS)
+};
+
+// What the terminal said when asked whether it takes 24-bit colours.
+enum class DirectColourAnswer {
+  NotAsked,
+  No,   // it answered only the device attributes, or nothing in time
+  Yes,  // it showed it keeps a 24-bit colour
+};
+
+// The depth: the user's choice over everything; then no colours for an entry without them, the
+// 16 for NO_COLOR and for the Linux console (whose palette is the VGA's); then 24-bit where the
+// terminal said so, COLORTERM says truecolor or 24bit, or the entry has RGB, Tc or 2^24 colours;
+// then the 256-colour table where the entry has 256 or TERM names it; else the 16 ANSI colours.
+ColourDepth PickColourDepth(const ColourFacts& facts, DirectColourAnswer answer);
+
+// True when asking the terminal could change the depth: nothing else settles it.
+bool WorthAskingForDirectColour(const ColourFacts& facts);
+
+// The depth a user names: "24bit", "256", "16" or "mono"; nothing for any other text.
+std::optional<ColourDepth> ParseColourDepth(const char* text);
 
 // How a cell shows without colours.
 struct MonochromeLook {

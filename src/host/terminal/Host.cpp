@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <new>
 
 #include "host/HostClock.h"
 #include "host/terminal/Modes.h"
@@ -23,6 +24,9 @@ constexpr int BlinkPhaseMilliseconds = 229;
 constexpr int ProgressFrameMilliseconds = 40;
 // Reads of typed bytes that CollectTypedKeys makes at most, so that a flood cannot hold it.
 constexpr int MostReadsPerCollect = 16;
+// How long the start waits for the terminal's answers when even its device attributes do not
+// come (a terminal that answers nothing); answers take a round trip, a few ms even over ssh.
+constexpr int AnswerDeadlineMilliseconds = 150;
 
 using HostClock::NowMilliseconds;
 
@@ -33,6 +37,8 @@ TerminalHost::TerminalHost(int inputFd, int outputFd, ColourDepth depth,
     : input_(inputFd),
       output_(outputFd),
       keyStrings_(terminal.Keys),
+      terminal_(terminal),
+      glyphs_(glyphs),
       presenter_(depth, terminal, glyphs),
       decoder_(&keyStrings_) {}
 
@@ -53,6 +59,29 @@ bool TerminalHost::Start() {
   blinkEpoch_ = NowMilliseconds();
   presenter_.Invalidate();
   return true;
+}
+
+bool TerminalHost::AskForDirectColour() {
+  answeredAttributes_ = answeredDirectColour_ = false;
+  Write(StartQuestion);
+  const long long deadline = NowMilliseconds() + AnswerDeadlineMilliseconds;
+  pollfd watched{input_, POLLIN, 0};
+  while (!answeredAttributes_) {
+    const long long left = deadline - NowMilliseconds();
+    if (left <= 0) break;
+    const int ready = poll(&watched, 1, static_cast<int>(left));
+    if (ready < 0 && errno != EINTR) break;
+    if (ready > 0) ReadTypedBytes();
+  }
+  return answeredDirectColour_;
+}
+
+void TerminalHost::SetColourDepth(ColourDepth depth) {
+  // The presenter points into itself, so it is made anew in its place rather than assigned.
+  presenter_.~Presenter();
+  new (&presenter_) Presenter(depth, terminal_, glyphs_);
+  UpdateSize();
+  presenter_.Invalidate();
 }
 
 void TerminalHost::WaitForKey() {
@@ -162,6 +191,11 @@ void TerminalHost::ReadTypedBytes() {
 }
 
 void TerminalHost::Deliver(const DecodedKeys& keys) {
+  // An answer counts only before the device attributes, which a terminal answers last.
+  if ((keys.Answers & AnsweredDirectColour) != 0 && !answeredAttributes_) {
+    answeredDirectColour_ = true;
+  }
+  if ((keys.Answers & AnsweredAttributes) != 0) answeredAttributes_ = true;
   if (tooSmall_) return;  // the user cannot see what the keys would do
   for (int i = 0; i < keys.Count; i++) Pc::PushKey(keys.Keys[i]);  // a full buffer drops keys
 }

@@ -39,6 +39,13 @@ class TerminalHost final : public Pc::Host {
   // terminal, no pipe); the terminal is as it was then.
   bool Start();
 
+  // Asks the terminal, once started, whether it takes 24-bit colours and waits for its answers,
+  // until its device attributes come or the deadline has passed; true when it showed it does.
+  // Keys typed meanwhile go to the keyboard buffer; answers that come later are swallowed too.
+  bool AskForDirectColour();
+  // Shows the PC's colours at the depth from the next frame on.
+  void SetColourDepth(ColourDepth depth);
+
   void WaitForKey() override;
   void CollectTypedKeys() override;
   void Beep() override;
@@ -53,7 +60,8 @@ class TerminalHost final : public Pc::Host {
   // Reads what the terminal sent and decodes it into the keyboard buffer; ends the program as a
   // hang-up when the terminal has gone.
   void ReadTypedBytes();
-  // Puts decoded keys into the keyboard buffer (unless the terminal is too small to see them).
+  // Puts decoded keys into the keyboard buffer (unless the terminal is too small to see them) and
+  // notes what the terminal's answers said.
   void Deliver(const DecodedKeys& keys);
   // Turns a lone Escape (or a cut-short sequence) into keys once its timeout has passed.
   void FlushEscapeIfDue(long long now);
@@ -81,6 +89,8 @@ class TerminalHost final : public Pc::Host {
   int output_;
   termios original_{};
   KeyStrings keyStrings_;
+  Capabilities terminal_;  // kept to make the presenter anew at another depth
+  GlyphSet glyphs_;
   Presenter presenter_;
   KeyDecoder decoder_;
   OutputBuffer<256> closingNote_;
@@ -88,11 +98,13 @@ class TerminalHost final : public Pc::Host {
   int rows_ = Pc::ScreenRows;
   bool tooSmall_ = false;
   bool noticeShown_ = false;
-  bool blinking_ = false;          // the shown frame has cells that blink visibly
-  bool blinkVisibleShown_ = true;  // the blink phase of the shown frame
-  long long blinkEpoch_ = 0;       // when the blink phases started
-  long long lastByteAt_ = 0;       // when the last byte came in
-  long long lastPresentAt_ = 0;    // when the screen was last shown
+  bool blinking_ = false;              // the shown frame has cells that blink visibly
+  bool blinkVisibleShown_ = true;      // the blink phase of the shown frame
+  long long blinkEpoch_ = 0;           // when the blink phases started
+  long long lastByteAt_ = 0;           // when the last byte came in
+  long long lastPresentAt_ = 0;        // when the screen was last shown
+  bool answeredAttributes_ = false;    // the terminal's device attributes have come
+  bool answeredDirectColour_ = false;  // ... and before them, that it keeps 24-bit colours
 };
 
 }  // namespace Terminal

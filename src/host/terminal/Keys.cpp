@@ -1,7 +1,8 @@
 // The key decoder: control codes, printable characters, UTF-8, Alt as an Escape prefix, and the
 // key sequences of the xterm family (CSI and SS3, with modifiers), the VT220 family (CSI n ~),
 // rxvt, the Linux console and screen/tmux, and the key strings of the terminal's own description,
-// which come first. Unknown sequences are dropped whole.
+// which come first. Unknown sequences are dropped whole, and so are the terminal's answers (device
+// control strings, the device attributes), whatever keys come around them.
 #include "host/terminal/Keys.h"
 
 #include "platform/Cp437.h"
@@ -14,6 +15,13 @@ constexpr std::uint8_t Esc = 0x1B;
 constexpr std::uint8_t EscapeScan = 1;
 constexpr int LongestSequence = 32;  // bytes after the introducer before a sequence is judged bad
 constexpr int LargestParameter = 9999;
+
+// The 24-bit colour the start-up question sets and asks back; no palette has it, so a terminal
+// that answers with it keeps 24-bit colours.
+constexpr int ProbeRgb[3] = {1, 2, 3};  // as StartQuestion sets it
+// The device control strings' cancel codes (CAN, SUB), which end one without an answer.
+constexpr std::uint8_t Cancel = 0x18;
+constexpr std::uint8_t Substitute = 0x1A;
 
 // The modifier bits of the xterm form (its parameter minus one); Meta counts as Alt.
 constexpr int ShiftBit = 1;
@@ -209,7 +217,54 @@ std::uint8_t Cp437ByteOf(std::uint32_t codePoint) {
   return 0;
 }
 
+// True when the text starts with the prefix.
+bool StartsWith(const char* text, int length, const char* prefix) {
+  int at = 0;
+  for (; prefix[at] != '\0'; at++) {
+    if (at >= length || text[at] != prefix[at]) return false;
+  }
+  return true;
+}
+
+// True when an SGR report's parameters (the text up to its final m) set the probe's colour as
+// background, in either form: 48;2;r;g;b, or 48:2:r:g:b with or without a colour space.
+bool SetsProbeBackground(const char* text, int length) {
+  constexpr int MostFields = 24;
+  int fields[MostFields];
+  int count = 0;
+  int value = -1;  // -1: an empty field
+  for (int at = 0; at <= length; at++) {
+    const char c = at < length ? text[at] : 'm';
+    if (c >= '0' && c <= '9') {
+      value = (value < 0 ? 0 : value) * 10 + (c - '0');
+      if (value > 9999) return false;
+    } else if (c == ';' || c == ':' || c == 'm') {
+      if (count == MostFields) return false;
+      fields[count++] = value;
+      value = -1;
+      if (c == 'm') break;
+    } else {
+      return false;
+    }
+  }
+  const auto rgbAt = [&](int at) {
+    return at + 2 < count && fields[at] == ProbeRgb[0] && fields[at + 1] == ProbeRgb[1] &&
+           fields[at + 2] == ProbeRgb[2];
+  };
+  for (int at = 0; at + 1 < count; at++) {
+    if (fields[at] == 48 && fields[at + 1] == 2 && (rgbAt(at + 2) || rgbAt(at + 3))) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+const char StartQuestion[] =
+    "\x1b[48;2;1;2;3m"   // the probe's colour as background
+    "\x1bP$qm\x1b\\"    // DECRQSS: which SGR is in force?
+    "\x1b[m"             // the colours reset
+    "\x1bP+q524742\x1b\\"  // XTGETTCAP: RGB?
+    "\x1b[c";            // DA1
 
 void KeyStrings::Add(const char* bytes, NamedKey key) {
   if (bytes == nullptr || bytes[0] != Esc || Count >= Capacity) return;
@@ -259,6 +314,12 @@ DecodedKeys KeyDecoder::Feed(std::uint8_t byte) {
     case State::Utf8:
       FeedUtf8(byte, keys);
       break;
+    case State::DeviceString:
+      FeedDeviceString(byte);
+      break;
+    case State::DeviceStringEnd:
+      FeedDeviceStringEnd(byte, keys);
+      break;
   }
   return keys;
 }
@@ -280,6 +341,14 @@ DecodedKeys KeyDecoder::Flush() {
       if (bareIntroducer) {
         if (alt_) keys.Add(Esc, EscapeScan);
         keys.Add(0, AltScanCodeOf(state_ == State::ControlSequence ? '[' : 'O'));
+      }
+      break;
+    case State::DeviceString:
+    case State::DeviceStringEnd:
+      // ESC P and nothing more is Alt-P (Alt with Shift and p); a string cut short is dropped.
+      if (deviceStringLength_ == 0) {
+        keys.Add(0, AltScanCodeOf('P'));
+        if (state_ == State::DeviceStringEnd) keys.Add(Esc, EscapeScan);
       }
       break;
     default:
@@ -323,6 +392,9 @@ void KeyDecoder::FeedEscape(std::uint8_t byte, DecodedKeys& keys) {
     BeginSequence(State::ControlSequence, false);
   } else if (byte == 'O') {
     BeginSequence(State::SingleShift, false);
+  } else if (byte == 'P') {
+    state_ = State::DeviceString;
+    deviceStringLength_ = 0;
   } else if (byte == Esc) {
     state_ = State::EscapeEscape;
   } else if (IsPrintable(byte)) {
@@ -358,6 +430,7 @@ void KeyDecoder::BeginSequence(State state, bool alt) {
   sequence_[1] = state == State::ControlSequence ? '[' : 'O';
   sequenceKept_ = 2;
   malformed_ = false;
+  question_ = false;
   sequenceLength_ = 0;
   parameterCount_ = 0;
   parameters_[0] = 0;
@@ -379,6 +452,7 @@ void KeyDecoder::FeedSequence(std::uint8_t byte, DecodedKeys& keys) {
     state_ = State::LinuxFunction;
     return;
   }
+  if (sequenceLength_ == 0 && byte == '?') question_ = true;
   if (++sequenceLength_ > LongestSequence) malformed_ = true;
   if (byte >= '0' && byte <= '9') {
     if (parameterCount_ == 0) parameterCount_ = 1;
@@ -393,6 +467,10 @@ void KeyDecoder::FeedSequence(std::uint8_t byte, DecodedKeys& keys) {
     // The final byte; rxvt ends its Shift forms with '$', which elsewhere is an intermediate byte.
     const State sequence = state_;
     state_ = State::Ground;
+    if (sequence == State::ControlSequence && question_ && byte == 'c') {
+      keys.Answers |= AnsweredAttributes;
+      return;
+    }
     if (FinishAsKeyString(keys) || malformed_) return;
     if (sequence == State::ControlSequence) {
       FinishControlSequence(byte, keys);
@@ -431,6 +509,46 @@ void KeyDecoder::FeedUtf8(std::uint8_t byte, DecodedKeys& keys) {
   if (!wellFormed) return;
   const std::uint8_t character = Cp437ByteOf(codePoint_);
   if (character != 0) keys.Add(character, 0);
+}
+
+void KeyDecoder::FeedDeviceString(std::uint8_t byte) {
+  if (byte == Esc) {
+    state_ = State::DeviceStringEnd;
+  } else if (byte == Cancel || byte == Substitute) {
+    state_ = State::Ground;
+  } else if (byte >= 0x20) {
+    if (deviceStringLength_ < DeviceStringCapacity) {
+      deviceString_[deviceStringLength_] = static_cast<char>(byte);
+    }
+    if (deviceStringLength_ <= DeviceStringCapacity) deviceStringLength_++;
+  }
+  // Other control codes inside the string are ignored, as terminals do.
+}
+
+void KeyDecoder::FeedDeviceStringEnd(std::uint8_t byte, DecodedKeys& keys) {
+  state_ = State::Ground;
+  if (byte == '\\') {
+    keys.Answers |= DeviceStringAnswer();
+    return;
+  }
+  // No string terminator: the string is dropped and the ESC begins whatever comes next.
+  state_ = State::Escape;
+  FeedEscape(byte, keys);
+}
+
+std::uint8_t KeyDecoder::DeviceStringAnswer() const {
+  if (deviceStringLength_ > DeviceStringCapacity) return 0;
+  const char* text = deviceString_;
+  const int length = deviceStringLength_;
+  // DECRQSS's report of the colours: 1$r, the SGR parameters in force, m.
+  if (StartsWith(text, length, "1$r") && length > 3 && text[length - 1] == 'm') {
+    return SetsProbeBackground(text + 3, length - 4) ? AnsweredDirectColour : 0;
+  }
+  // XTGETTCAP's report of a capability the terminal has: 1+r, its name in hexadecimal, =value.
+  if (StartsWith(text, length, "1+r524742") && (length == 9 || text[9] == '=')) {
+    return AnsweredDirectColour;
+  }
+  return 0;
 }
 
 void KeyDecoder::KeepSequenceByte(std::uint8_t byte) {

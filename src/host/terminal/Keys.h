@@ -1,6 +1,7 @@
 // The key decoder: turns the bytes a terminal sends for key presses into PC keystrokes (character
-// code and scan code, as the BIOS keyboard buffer holds them). A pure state machine: bytes go in
-// one at a time, and the caller reports when the lone-Escape timeout has passed with Flush().
+// code and scan code, as the BIOS keyboard buffer holds them), and swallows the terminal's answers
+// to the question the host asks at start, telling what they said. A pure state machine: bytes go
+// in one at a time, and the caller reports when the lone-Escape timeout has passed with Flush().
 #pragma once
 
 #include <cstdint>
@@ -9,12 +10,25 @@
 
 namespace Terminal {
 
+// The question the host asks the terminal at start, whose answers the decoder recognises: a
+// 24-bit background colour is set and asked back (DECRQSS for SGR), the colours reset, xterm's
+// capability query for RGB (XTGETTCAP), then the device attributes (DA1), which every terminal
+// answers, and answers last since terminals answer in order.
+extern const char StartQuestion[];
+
+// What a terminal's answer said; answers are never keys.
+enum Answer : std::uint8_t {
+  AnsweredAttributes = 1,    // the device attributes (CSI ? ... c)
+  AnsweredDirectColour = 2,  // it keeps the 24-bit colour asked back, or has RGB
+};
+
 // The keystrokes one byte (or one flush) gives: none, one, or up to three (Escapes that turned out
-// to be keys of their own, then the key that followed them).
+// to be keys of their own, then the key that followed them); and the answer it ended, if any.
 struct DecodedKeys {
   static constexpr int Capacity = 3;
   Pc::KeyStroke Keys[Capacity];
   int Count = 0;
+  std::uint8_t Answers = 0;  // Answer bits
 
   // Adds a keystroke.
   void Add(std::uint8_t character, std::uint8_t scan) {
@@ -100,6 +114,8 @@ class KeyDecoder {
     LinuxFunction,    // ESC [ [ (the Linux console's F1-F5)
     SingleShift,      // ESC O ...
     Utf8,             // a UTF-8 character's continuation bytes
+    DeviceString,     // ESC P ...: a device control string, the form of the terminal's answers
+    DeviceStringEnd,  // an ESC inside one, where ESC and a backslash end it
   };
 
   // A byte in the Ground state.
@@ -114,6 +130,11 @@ class KeyDecoder {
   void FeedLinuxFunction(std::uint8_t byte, DecodedKeys& keys);
   // A continuation byte of a UTF-8 character.
   void FeedUtf8(std::uint8_t byte, DecodedKeys& keys);
+  // A byte of a device control string, and the byte after an ESC inside one.
+  void FeedDeviceString(std::uint8_t byte);
+  void FeedDeviceStringEnd(std::uint8_t byte, DecodedKeys& keys);
+  // What a whole device control string answered (Answer bits).
+  std::uint8_t DeviceStringAnswer() const;
 
   // Starts collecting the parameters of a sequence.
   void BeginSequence(State state, bool alt);
@@ -136,6 +157,7 @@ class KeyDecoder {
   int sequenceKept_ = 0;
   bool alt_ = false;        // led by an extra ESC (rxvt's Alt)
   bool malformed_ = false;  // private markers, intermediates, too many parameters
+  bool question_ = false;   // the sequence began with '?', as the device attributes do
   int sequenceLength_ = 0;  // bytes after the introducer
   int parameterCount_ = 0;  // parameters begun so far
   int parameters_[2] = {0, 0};
@@ -143,6 +165,10 @@ class KeyDecoder {
   std::uint32_t codePoint_ = 0;
   std::uint32_t smallestCodePoint_ = 0;  // below this the form was overlong
   int continuationBytes_ = 0;
+  // The device control string being collected, as far as it fits.
+  static constexpr int DeviceStringCapacity = 64;
+  char deviceString_[DeviceStringCapacity] = {};
+  int deviceStringLength_ = 0;  // bytes taken; past the capacity it is too long to be an answer
 };
 
 }  // namespace Terminal
