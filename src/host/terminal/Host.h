@@ -48,6 +48,9 @@ class TerminalHost final : public Pc::Host {
  private:
   // Shows the PC's screen, or the notice while the terminal is too small.
   void Present();
+  // Shows the screen while the program draws without waiting for a key: once the drawing has
+  // lasted a while, and where a paced copy of the disk begins and ends.
+  void PresentWhileDrawing();
   // Acts on the signals noted since the last look; true when the screen must be shown again.
   bool HandleSignals();
   // Reads what the terminal sent and decodes it into the keyboard buffer; ends the program as a
@@ -88,11 +91,11 @@ class TerminalHost final : public Pc::Host {
   int rows_ = Pc::ScreenRows;
   bool tooSmall_ = false;
   bool noticeShown_ = false;
-  bool blinking_ = false;          // the shown frame has cells that blink visibly
-  bool blinkVisibleShown_ = true;  // the blink phase of the shown frame
-  long long blinkEpoch_ = 0;       // when the blink phases started
-  long long lastByteAt_ = 0;       // when the last byte came in
-  long long lastPresentAt_ = 0;    // when the screen was last shown
+  bool blinking_ = false;             // the shown frame has cells that blink visibly
+  bool blinkVisibleShown_ = true;     // the blink phase of the shown frame
+  long long blinkEpoch_ = 0;          // when the blink phases started
+  long long lastByteAt_ = 0;          // when the last byte came in
+  long long nextDrawingFrameAt_ = 0;  // when the drawing has lasted long enough to be shown
 };
 
 }  // namespace Terminal
