@@ -519,6 +519,12 @@ void Presenter::ApplyScroll(const Scroll& scroll) {
     Append(terminal_.AttributesOff);
     shown_.PenForeground = 7;
     shown_.PenBackground = 0;
+  } else if (colours && terminal_.BackColourErase) {
+    // The rows that come in fill with the pen's background: the one they are to have, when they
+    // start blank, saves erasing them afterwards.
+    const int incomingRow = scroll.Shift > 0 ? scroll.Bottom : scroll.Top;
+    const Look first = target_[incomingRow * Columns];
+    if (IsBlank(first)) SetColours(first);
   }
   char text[ControlString::Capacity];
   Append(text, FormatScrollRegion(terminal_, scroll.Top, scroll.Bottom, terminalRows_, text));
