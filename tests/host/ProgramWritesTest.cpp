@@ -2,6 +2,7 @@
 // redraw goes out as one write at the next key wait, and the progress bar of the start-up is seen
 // moving, from its first state (the label and 0 %) to its last (100 %).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -33,6 +34,7 @@ class ProgramWrites : public ::testing::Test {
  protected:
   // One traced tour for the suite: it takes a while (the start-up's copy has the disk's pace).
   static void SetUpTestSuite() {
+    if (access("/usr/bin/strace", X_OK) != 0) return;  // the setup installs it
     Workspace expectedFolder;
     expectedFolder.CopyBuiltProgram();
     std::string names;
@@ -48,7 +50,10 @@ class ProgramWrites : public ::testing::Test {
     delete tour_;
     delete folder_;
   }
-  void SetUp() override { ASSERT_TRUE(tour_->Error.empty()) << tour_->Error; }
+  void SetUp() override {
+    if (tour_ == nullptr) GTEST_SKIP() << "needs strace (Debian: apt-get install strace)";
+    ASSERT_TRUE(tour_->Error.empty()) << tour_->Error;
+  }
 
   static Workspace* folder_;
   static TracedTour* tour_;
