@@ -1,5 +1,5 @@
 // Driving ncurses on a pipe: newterm with the pipe as its terminal, colour pairs for every PC
-// attribute, and the pipe drained and counted after each update.
+// attribute at the depth, and the pipe drained and counted after each update.
 #include "NcursesScreen.h"
 
 #ifndef NCURSES_WIDECHAR
@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "host/terminal/Colours.h"
 #include "platform/Cp437.h"
 
 namespace Bench {
@@ -21,13 +20,39 @@ namespace Bench {
 namespace {
 
 // The colour pair of a foreground (0-15) and background (0-7).
-short PairOf(int foreground, int background) {
-  return static_cast<short>(1 + background * 16 + foreground);
+int PairOf(int foreground, int background) {
+  return 1 + background * 16 + foreground;
+}
+
+// ncurses' colour number for an attribute colour (0-15) at the depth.
+int ColourNumber(Terminal::ColourDepth depth, int colour) {
+  switch (depth) {
+    case Terminal::ColourDepth::TrueColour:
+      return static_cast<int>(Terminal::VgaColours[colour]);
+    case Terminal::ColourDepth::Palette256:
+      return Terminal::NearestPaletteEntry(Terminal::VgaColours[colour]);
+    default:
+      return Terminal::AnsiColourOf(colour & 7) + (colour & 8);
+  }
 }
 
 }  // namespace
 
-NcursesScreen::NcursesScreen(const char* term) {
+const char* NcursesScreen::TermFor(Terminal::ColourDepth depth) {
+  switch (depth) {
+    case Terminal::ColourDepth::TrueColour:
+      return "xterm-direct";
+    case Terminal::ColourDepth::Palette256:
+      return "xterm-256color";
+    case Terminal::ColourDepth::Ansi16:
+      return "xterm-16color";
+    case Terminal::ColourDepth::Monochrome:
+      break;
+  }
+  return "vt220";
+}
+
+NcursesScreen::NcursesScreen(Terminal::ColourDepth depth) : depth_(depth) {
   if (pipe(pipe_) != 0) throw std::runtime_error("no pipe");
   fcntl(pipe_[0], F_SETPIPE_SZ, 1 << 20);  // room for any frame: ncurses never waits on it
   fcntl(pipe_[0], F_SETFL, fcntl(pipe_[0], F_GETFL) | O_NONBLOCK);
@@ -37,16 +62,16 @@ NcursesScreen::NcursesScreen(const char* term) {
   input_ = input;
   setenv("LINES", "25", 1);
   setenv("COLUMNS", "80", 1);
-  screen_ = newterm(term, output, input);
+  screen_ = newterm(TermFor(depth), output, input);
   if (screen_ == nullptr) throw std::runtime_error("ncurses knows no such terminal");
   set_term(screen_);
-  start_color();
-  for (int background = 0; background < 8; background++) {
-    for (int foreground = 0; foreground < 16; foreground++) {
-      init_pair(
-          PairOf(foreground, background),
-          static_cast<short>(Terminal::NearestPaletteEntry(Terminal::VgaColours[foreground])),
-          static_cast<short>(Terminal::NearestPaletteEntry(Terminal::VgaColours[background])));
+  if (depth != Terminal::ColourDepth::Monochrome) {
+    start_color();
+    for (int background = 0; background < 8; background++) {
+      for (int foreground = 0; foreground < 16; foreground++) {
+        init_extended_pair(PairOf(foreground, background), ColourNumber(depth, foreground),
+                           ColourNumber(depth, background));
+      }
     }
   }
   curs_set(0);
@@ -65,19 +90,26 @@ NcursesScreen::~NcursesScreen() {
   close(pipe_[0]);
 }
 
-void NcursesScreen::Show(const Headless::Frame& frame) {
+void NcursesScreen::Show(const std::uint8_t* cells) {
   cchar_t row[80];
   for (int r = 0; r < 25; r++) {
     for (int c = 0; c < 80; c++) {
-      const std::uint8_t character = frame.Cells[static_cast<std::size_t>((r * 80 + c) * 2)];
-      const std::uint8_t attribute = frame.Cells[static_cast<std::size_t>((r * 80 + c) * 2 + 1)];
+      const std::uint8_t character = cells[(r * 80 + c) * 2];
+      const std::uint8_t attribute = cells[(r * 80 + c) * 2 + 1];
       const int foreground = attribute & 0x0F;
       const int background = (attribute >> 4) & 0x07;
       // A cell in its own background colour shows as a blank, as the host shows it.
-      const wchar_t glyph[2] = {
-          foreground == background ? L' ' : static_cast<wchar_t>(Pc::Cp437Glyphs[character]),
-          L'\0'};
-      setcchar(&row[c], glyph, A_NORMAL, PairOf(foreground, background), nullptr);
+      const bool blank = foreground == background || Pc::Cp437Glyphs[character] == 0x20;
+      const wchar_t glyph[2] = {blank ? L' ' : static_cast<wchar_t>(Pc::Cp437Glyphs[character]),
+                                L'\0'};
+      attr_t attributes = A_NORMAL;
+      int pair = PairOf(foreground, background);
+      if (depth_ == Terminal::ColourDepth::Monochrome) {
+        const Terminal::MonochromeLook look = Terminal::MonochromeOf(foreground, background, blank);
+        attributes = (look.Bold ? A_BOLD : A_NORMAL) | (look.Reverse ? A_REVERSE : A_NORMAL);
+        pair = 0;
+      }
+      setcchar(&row[c], glyph, attributes, 0, &pair);
     }
     mvwadd_wchnstr(stdscr, r, 0, row, 80);
   }

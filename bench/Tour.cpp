@@ -1,5 +1,6 @@
-// The tour: the menu, one step down it, the second section's list and one step down that, its
-// second article (the longest of the section) and a Down and a Page Down in it.
+// The tour: from the start to the menu, one step down it, the second section's list and one step
+// down that, its second article (the longest of the section), a Down and a Page Down in it, Escape
+// back to the list and the menu, and out.
 #include "Tour.h"
 
 #include <sys/stat.h>
@@ -11,9 +12,8 @@ namespace Bench {
 
 namespace {
 
-// The keys, and what the frame after each shows: 0 the menu, 1 the menu one item down, 2 that
-// section's list, 3 the list one article down, 4 that article, 5 one row down, 6 a page down.
-const char* const TourKeys = "Down Enter Down Enter Down PgDn";
+// The viewer's screen, after the Enter into the article and the Down.
+constexpr int ViewerFrame = 5;
 
 // True when the viewer's window (screen rows 8-24) holds more than blanks.
 bool WindowHasText(const Headless::Frame& frame) {
@@ -37,6 +37,12 @@ bool CopyProgram(const std::string& program, const std::string& copy) {
 }  // namespace
 
 bool RecordTour(const std::string& program, Tour& tour, std::string& error) {
+  tour.Keys = {"Down", "Enter", "Down", "Enter", "Down", "PgDn", "Esc", "Esc", "Esc"};
+  tour.Steps = {"start to the menu",     "menu step",   "Enter into a list", "list step",
+                "Enter into an article", "viewer Down", "viewer Page Down",  "Escape to the list",
+                "Escape to the menu",    "Escape: exit"};
+  std::string names;
+  for (const std::string& key : tour.Keys) names += (names.empty() ? "" : " ") + key;
   char folder[] = "/tmp/zol-bench-XXXXXX";
   if (mkdtemp(folder) == nullptr) {
     error = "no temporary folder";
@@ -44,25 +50,20 @@ bool RecordTour(const std::string& program, Tour& tour, std::string& error) {
   }
   const std::string copy = std::string(folder) + "/Zol-05.Exe";
   const bool copied = CopyProgram(program, copy);
-  if (copied) tour.Frames = Headless::Run(Headless::Keys(TourKeys), folder).Frames;
+  Headless::RunResult run;
+  if (copied) run = Headless::Run(Headless::Keys(names), folder);
   unlink(copy.c_str());
   unlink((std::string(folder) + "/Zol5.Dat").c_str());
   rmdir(folder);
-  if (!copied || tour.Frames.size() != 7) {
+  tour.Frames = run.Frames;
+  if (!copied || run.ExitCode != 0 || tour.Frames.size() != tour.Keys.size() + 1) {
     error = "cannot run " + program + " headless over the tour";
     return false;
   }
-  if (!WindowHasText(tour.Frames[5])) {
+  if (!WindowHasText(tour.Frames[ViewerFrame])) {
     error = "the viewer shows no article rows: the edition has no articles";
     return false;
   }
-  tour.Steps = {
-      {"first frame (menu)", -1, 0},
-      {"menu step", 0, 1},
-      {"list step", 2, 3},
-      {"viewer Down step", 4, 5},
-      {"viewer Page Down step", 5, 6},
-  };
   return true;
 }
 

@@ -1,5 +1,5 @@
-// The scripted tour of the benchmark: the program's real screens, recorded by the headless host,
-// and the steps between them that the benchmark measures.
+// The scripted tour of the benchmark: its keys, the program's real screens after each of them as
+// the headless host records them, and the names of the steps the benchmark measures.
 #pragma once
 
 #include <string>
@@ -9,17 +9,10 @@
 
 namespace Bench {
 
-// One measured step: the screen the terminal shows before (none for the first frame, which
-// starts from a cleared terminal) and the screen it must show after.
-struct Step {
-  const char* Name;
-  int Before;  // a frame of the tour, or -1
-  int After;
-};
-
 struct Tour {
-  std::vector<Headless::Frame> Frames;
-  std::vector<Step> Steps;
+  std::vector<std::string> Keys;        // by the headless host's names
+  std::vector<std::string> Steps;       // Steps[0] the start, Steps[k] what key k does
+  std::vector<Headless::Frame> Frames;  // Frames[k]: the screen after k keys; the last at the end
 };
 
 // Runs the program headless over the tour, in a fresh folder with a copy of the program file.

@@ -69,6 +69,12 @@ void SetCurrentDirectory(const char* path);
 void SetByteTransferDelay(int microseconds);
 constexpr int PcDiskByteMicroseconds = 60;
 
+// Called with the context where a run of paced bytes begins (its first byte) and where it ends (a
+// file is closed during it): the moments a host that shows the screen while the program draws
+// shows it, so that the first and last states of what tells the copy's progress are seen.
+using PacedRunEdge = void (*)(void* context);
+void SetPacedRunEdge(PacedRunEdge edge, void* context);
+
 // Closes every file the program left open (a program that ended with a run-time error) and lets
 // go of the file it held.
 void CloseAllFiles();

@@ -194,6 +194,38 @@ std::string Emulator::DifferenceFrom(const std::uint8_t* cells, bool blinkVisibl
   return std::string();
 }
 
+void Emulator::ToPcCells(std::uint8_t* cells) const {
+  static const std::array<std::uint8_t, 0x10000> byteOfGlyph = [] {
+    std::array<std::uint8_t, 0x10000> bytes{};
+    for (int byte = 255; byte >= 0; byte--) {
+      bytes[Pc::Cp437Glyphs[byte]] = static_cast<std::uint8_t>(byte);
+    }
+    bytes[0x20] = 0x20;
+    return bytes;
+  }();
+  const auto vgaColour = [](const VTermColor& colour) {
+    for (int index = 0; index < 16; index++) {
+      const std::uint32_t rgb = Terminal::VgaColours[index];
+      if (VTERM_COLOR_IS_RGB(&colour) && colour.rgb.red == ((rgb >> 16) & 0xFF) &&
+          colour.rgb.green == ((rgb >> 8) & 0xFF) && colour.rgb.blue == (rgb & 0xFF)) {
+        return index;
+      }
+    }
+    return 0;
+  };
+  for (int row = 0; row < 25; row++) {
+    for (int column = 0; column < 80; column++) {
+      VTermScreenCell cell{};
+      vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
+      const std::uint32_t glyph = cell.chars[0] == 0 ? 0x20 : cell.chars[0];
+      const int background = vgaColour(cell.bg) & 7;
+      const int foreground = glyph == 0x20 ? background : vgaColour(cell.fg);
+      cells[(row * 80 + column) * 2] = glyph < 0x10000 ? byteOfGlyph[glyph] : ' ';
+      cells[(row * 80 + column) * 2 + 1] = static_cast<std::uint8_t>(background << 4 | foreground);
+    }
+  }
+}
+
 bool Emulator::ShowsFrame(const Headless::Frame& frame, Terminal::ColourDepth depth) const {
   const bool cells = DifferenceFrom(frame.Cells.data(), true, depth).empty() ||
                      DifferenceFrom(frame.Cells.data(), false, depth).empty();

@@ -46,6 +46,11 @@ class Emulator {
   std::string DifferenceFrom(const std::uint8_t* cells, bool blinkVisible,
                              Terminal::ColourDepth depth) const;
 
+  // The 80x25 cells at the top left as the PC's cells (code page 437 byte, attribute), for a screen
+  // drawn in the VGA's colours in 24-bit form: what a program that showed this would have had on
+  // its PC. A blank cell gets its background as foreground too; other colours count as black.
+  void ToPcCells(std::uint8_t* cells) const;
+
   // True when the emulator shows the frame: its cells (blinking ones in either phase) and cursor.
   bool ShowsFrame(const Headless::Frame& frame, Terminal::ColourDepth depth) const;
   // A failure message: where the emulator differs from the frame, and the frame itself.

@@ -82,6 +82,7 @@ TEST(HostInTerminal, AnEndSignalEndsEvenAProgramStuckInACallThatDoesNotReturn) {
     Pc::ResetMachine();
     Pc::Hardware.CursorStart = 0x26;  // hidden, as the program has it
     Pc::AttachHost(&host);
+    usleep(50000);  // drawn for long enough that the host shows the screen without a key wait
     Pc::ScreenChanged();
     // Opening a pipe nobody reads blocks, and the signals' handlers let it go on blocking.
     open(fifo.c_str(), O_WRONLY);

@@ -46,6 +46,14 @@ Seams::LockStepHook LockStepCall = nullptr;  // a test's hook, or none
 int DirectoryDescriptor = AT_FDCWD;
 int ByteDelayMicroseconds = 0;
 long long NextByteDueNs = 0;  // when the next paced byte may be done, on the monotonic clock
+bool PacedRunOn = false;      // paced bytes were done since the last close
+PacedRunEdge RunEdge = nullptr;
+void* RunEdgeContext = nullptr;
+
+// Tells the host of an edge of a run of paced bytes.
+void MarkPacedRunEdge() {
+  if (RunEdge != nullptr) RunEdge(RunEdgeContext);
+}
 
 // The open file of a handle, or nullptr.
 OpenFile* FileOf(FileHandle handle) {
@@ -64,9 +72,14 @@ int FreeSlot() {
 
 // Keeps the disk's pace, if the host set one: byte n is not done before n delays from the first.
 // Working to a schedule rather than sleeping a delay per byte keeps a loaded machine, whose every
-// short sleep overruns, from stretching the copy far beyond its pace: a late byte sleeps not at all.
+// short sleep overruns, from stretching the copy far beyond its pace: a late byte sleeps not at
+// all.
 void PaceByte() {
   if (ByteDelayMicroseconds <= 0) return;
+  if (!PacedRunOn) {
+    PacedRunOn = true;
+    MarkPacedRunEdge();
+  }
   constexpr long long RestartAfterNs = 100000000LL;  // a pause this long starts a new schedule
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -325,6 +338,10 @@ ErrorCode Close(FileHandle& handle) {
   const int error = errno;
   file->Descriptor = -1;
   handle.Slot = -1;
+  if (PacedRunOn) {
+    PacedRunOn = false;
+    MarkPacedRunEdge();
+  }
   if (finished != Ok) return finished;
   return result == 0 ? Ok : ErrorCodeFor(error, CallKind::Close);
 }
@@ -365,12 +382,18 @@ void SetByteTransferDelay(int microseconds) {
   ByteDelayMicroseconds = microseconds;
 }
 
+void SetPacedRunEdge(PacedRunEdge edge, void* context) {
+  RunEdge = edge;
+  RunEdgeContext = context;
+}
+
 void CloseAllFiles() {
   for (OpenFile& file : Files) {
     if (file.Descriptor >= 0) close(file.Descriptor);
     file = OpenFile{};
   }
   ReleaseHeldFile();
+  PacedRunOn = false;
 }
 
 void Seams::SetLockStepHook(LockStepHook hook) {

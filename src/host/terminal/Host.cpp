@@ -13,6 +13,7 @@
 #include "host/HostClock.h"
 #include "host/terminal/Modes.h"
 #include "host/terminal/Signals.h"
+#include "platform/Dos.h"
 
 namespace Terminal {
 
@@ -20,7 +21,9 @@ namespace {
 
 // Each phase of the PC's blink: 16 frames of the VGA's 70 Hz, on and then off.
 constexpr int BlinkPhaseMilliseconds = 229;
-// How often the screen is shown while the program draws without waiting (the progress bar).
+// How long the program may draw before the screen is shown without a key wait, and how often it is
+// shown from then on (the progress bar at start). A key's redraw takes far less: it goes out whole,
+// in one write, at the next key wait.
 constexpr int ProgressFrameMilliseconds = 40;
 // Reads of typed bytes that CollectTypedKeys makes at most, so that a flood cannot hold it.
 constexpr int MostReadsPerCollect = 16;
@@ -58,6 +61,9 @@ bool TerminalHost::Start() {
   if (tcsetattr(input_, TCSANOW, &raw) != 0) return false;
   blinkEpoch_ = NowMilliseconds();
   presenter_.Invalidate();
+  nextDrawingFrameAt_ = blinkEpoch_ + ProgressFrameMilliseconds;
+  Dos::SetPacedRunEdge([](void* host) { static_cast<TerminalHost*>(host)->PresentWhileDrawing(); },
+                       this);
   return true;
 }
 
@@ -73,6 +79,8 @@ bool TerminalHost::AskForDirectColour() {
     if (ready < 0 && errno != EINTR) break;
     if (ready > 0) ReadTypedBytes();
   }
+  blinkEpoch_ = NowMilliseconds();
+  nextDrawingFrameAt_ = blinkEpoch_ + ProgressFrameMilliseconds;  // the drawing begins only now
   return answeredDirectColour_;
 }
 
@@ -98,6 +106,7 @@ void TerminalHost::WaitForKey() {
     FlushEscapeIfDue(now);
     if (blinking_ && !tooSmall_ && BlinkVisibleAt(now) != blinkVisibleShown_) Present();
   }
+  nextDrawingFrameAt_ = NowMilliseconds() + ProgressFrameMilliseconds;  // the drawing begins
 }
 
 void TerminalHost::CollectTypedKeys() {
@@ -115,9 +124,14 @@ void TerminalHost::Beep() {
 }
 
 void TerminalHost::ScreenChanged() {
-  if (NowMilliseconds() - lastPresentAt_ < ProgressFrameMilliseconds) return;
+  if (NowMilliseconds() < nextDrawingFrameAt_) return;
+  PresentWhileDrawing();
+}
+
+void TerminalHost::PresentWhileDrawing() {
   HandleSignals();
   Present();
+  nextDrawingFrameAt_ = NowMilliseconds() + ProgressFrameMilliseconds;
 }
 
 void TerminalHost::EndProgram(int exitCode) {
@@ -145,7 +159,6 @@ void TerminalHost::PrepareCrashReset() {
 }
 
 void TerminalHost::Present() {
-  lastPresentAt_ = NowMilliseconds();
   if (tooSmall_) {
     if (!noticeShown_) Write(presenter_.PresentNotice(columns_, rows_));
     noticeShown_ = true;

@@ -55,6 +55,9 @@ class TerminalHost final : public Pc::Host {
  private:
   // Shows the PC's screen, or the notice while the terminal is too small.
   void Present();
+  // Shows the screen while the program draws without waiting for a key: once the drawing has
+  // lasted a while, and where a paced copy of the disk begins and ends.
+  void PresentWhileDrawing();
   // Acts on the signals noted since the last look; true when the screen must be shown again.
   bool HandleSignals();
   // Reads what the terminal sent and decodes it into the keyboard buffer; ends the program as a
@@ -102,7 +105,7 @@ class TerminalHost final : public Pc::Host {
   bool blinkVisibleShown_ = true;      // the blink phase of the shown frame
   long long blinkEpoch_ = 0;           // when the blink phases started
   long long lastByteAt_ = 0;           // when the last byte came in
-  long long lastPresentAt_ = 0;        // when the screen was last shown
+  long long nextDrawingFrameAt_ = 0;   // when the drawing has lasted long enough to be shown
   bool answeredAttributes_ = false;    // the terminal's device attributes have come
   bool answeredDirectColour_ = false;  // ... and before them, that it keeps 24-bit colours
 };

@@ -25,20 +25,6 @@ class OutputBuffer {
     if (length_ < Capacity) bytes_[length_++] = c;
   }
 
-  // Appends a number in decimal.
-  void AppendNumber(int value) {
-    char digits[12];
-    int count = 0;
-    unsigned magnitude =
-        value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-    do {
-      digits[count++] = static_cast<char>('0' + magnitude % 10);
-      magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0) Append('-');
-    while (count > 0) Append(digits[--count]);
-  }
-
   std::string_view View() const { return std::string_view(bytes_, length_); }
   std::size_t Size() const { return length_; }
 
@@ -46,15 +32,5 @@ class OutputBuffer {
   char bytes_[Capacity];
   std::size_t length_ = 0;
 };
-
-// How many decimal digits a number from 0 on takes.
-inline int DecimalDigits(int value) {
-  int digits = 1;
-  while (value >= 10) {
-    value /= 10;
-    digits++;
-  }
-  return digits;
-}
 
 }  // namespace Terminal

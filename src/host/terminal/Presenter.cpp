@@ -16,14 +16,11 @@ namespace Terminal {
 namespace {
 
 constexpr int Columns = Pc::ScreenColumns;
-constexpr int LongestRewrite = 8;  // cells a move may rewrite instead of jumping over them
 constexpr std::uint8_t BlinkBit = 0x80;
 constexpr std::uint8_t BlankByColours = 0x80;  // in a colours byte: the glyph does not show
 // Up to this size an update is shorter than any repaint (which clears, and sets a colour and
-// erases or writes on every row); from it on, the two are compared.
+// erases or writes on every row); from it on, a repaint is tried when it may be shorter.
 constexpr std::size_t LongestUnchecked = 160;
-// What a scroll costs, counted in cells of a row that need not be drawn.
-constexpr int ScrollCostInCells = 6;
 constexpr std::uint16_t BlankPlain = ' ' << 8;  // a blank cell without reverse video
 
 // The default xterm capabilities and UTF-8 glyphs, made once.
@@ -34,41 +31,6 @@ const Capabilities& DefaultTerminal() {
 const GlyphSet& DefaultGlyphs() {
   static const GlyphSet glyphs = Utf8Glyphs();
   return glyphs;
-}
-
-// A hash of a row of looks, to find rows that moved; four looks at a time.
-std::uint64_t HashRow(const std::uint16_t* looks) {
-  std::uint64_t hash = 0x9E3779B97F4A7C15u;
-  for (int column = 0; column < Columns; column += 4) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, looks + column, sizeof word);
-    hash = (hash ^ word) * 0xFF51AFD7ED558CCDu;
-    hash ^= hash >> 32;
-  }
-  return hash;
-}
-
-// How many cells of two rows of looks differ; four at a time, a lane of 16 bits each.
-int DifferingCells(const std::uint16_t* a, const std::uint16_t* b) {
-  int count = 0;
-  for (int column = 0; column < Columns; column += 4) {
-    std::uint64_t left = 0;
-    std::uint64_t right = 0;
-    std::memcpy(&left, a + column, sizeof left);
-    std::memcpy(&right, b + column, sizeof right);
-    std::uint64_t lanes = left ^ right;  // a lane is not zero where the cells differ
-    lanes |= lanes >> 8;
-    lanes |= lanes >> 4;
-    lanes |= lanes >> 2;
-    lanes |= lanes >> 1;
-    count += static_cast<int>(((lanes & 0x0001000100010001u) * 0x0001000100010001u) >> 48);
-  }
-  return count;
-}
-
-// The length of a formatted string, or a cost no move can have when the terminal has none.
-int CostOf(int length) {
-  return length > 0 ? length : 1 << 20;
 }
 
 }  // namespace
@@ -87,14 +49,6 @@ Presenter::Presenter(ColourDepth depth, const Capabilities& terminal, const Glyp
   }
   for (int colour = 0; colour < 8; colour++) {
     backgrounds_[colour] = BackgroundParameters(depth, colour);
-  }
-  // A colour change at its shortest: ESC [ parameters m, or one attribute without colours.
-  const bool colours = depth != ColourDepth::Monochrome;
-  for (int colour = 0; colour < 16; colour++) {
-    colourCost_[colour] = colours ? 3 + foregrounds_[colour].Length : 3;
-  }
-  for (int colour = 0; colour < 8; colour++) {
-    colourCost_[16 + colour] = colours ? 3 + backgrounds_[colour].Length : 3;
   }
   const bool erases = terminal_.EraseCharacters.Present() || terminal_.EraseLine.Present();
   canErase_ = erases && (terminal_.BackColourErase || depth == ColourDepth::Monochrome);
@@ -171,8 +125,6 @@ void Presenter::ComputeTargets(const ScreenFrame& frame, bool blinkVisible) {
 }
 
 std::string_view Presenter::Present(const ScreenFrame& frame, bool blinkVisible) {
-  out_ = &buffers_[0];
-  out_->Clear();
   ComputeTargets(frame, blinkVisible);
   DrawFrame();
   DrawCursor(frame);
@@ -185,90 +137,55 @@ std::string_view Presenter::Present(const ScreenFrame& frame, bool blinkVisible)
 
 void Presenter::DrawFrame() {
   if (needsClear_) {
-    ClearTerminal();
-    DrawChangedCells();
+    Encode(Strategy::Repaint, nullptr);
     return;
   }
-  Output* best = out_;
-  Output* other = &buffers_[out_ == &buffers_[0] ? 1 : 0];
-  // Takes the update drawn into the other buffer when it is shorter, else goes back to the best.
-  const auto keepShorter = [&]() {
-    if (out_->Size() < best->Size()) {
-      std::swap(best, other);
-    } else {
-      shown_ = firstChoice_;
+  saved_ = shown_;
+  bool encoded = false;
+  Strategy best = Strategy::Update;
+  // Encodes the strategy and keeps it when it is the first or shorter than the best so far.
+  const auto tryStrategy = [&](Strategy strategy, const Scroll* scroll) {
+    Encode(strategy, scroll);
+    if (!encoded || Buffer(strategy).Size() < Buffer(best).Size()) {
+      best = strategy;
+      chosen_ = shown_;
     }
-    out_ = best;
+    encoded = true;
   };
-  Scroll scroll{};
-  int cellsWithout = 0;
-  int cellsWith = 0;
-  const bool scrolls = canScroll_ && FindScroll(scroll, cellsWithout, cellsWith) &&
-                       cellsWith * 8 <= cellsWithout * 7;  // a scroll saving little is no try
-  if (scrolls && cellsWith * 2 <= cellsWithout) {
-    // The scroll leaves at most half the cells to draw: no need to try without it.
-    ApplyScroll(scroll);
-    DrawChangedCells();
-  } else {
-    saved_ = shown_;
-    DrawChangedCells();
-    if (scrolls) {
-      firstChoice_ = shown_;
-      shown_ = saved_;
-      out_ = other;
-      out_->Clear();
-      ApplyScroll(scroll);
-      DrawChangedCells();
-      keepShorter();
-    }
+  ScrollChoice scroll{};
+  const bool scrolls = canScroll_ && FindScroll(target_, saved_.Cells, scroll) &&
+                       scroll.CellsWith * 8 <= scroll.CellsWithout * 7;  // saving little: no try
+  if (scrolls) tryStrategy(Strategy::ScrollAndUpdate, &scroll.Band);
+  // A scroll that leaves at most half the cells to draw is not worth trying without.
+  if (!scrolls || scroll.CellsWith * 2 > scroll.CellsWithout)
+    tryStrategy(Strategy::Update, nullptr);
+  if (Buffer(best).Size() > LongestUnchecked &&
+      static_cast<int>(Buffer(best).Size()) > ShortestRepaint()) {
+    tryStrategy(Strategy::Repaint, nullptr);
   }
-  // Never more than sending everything anew: when the update is not clearly shorter than what a
-  // repaint would take, the repaint is made and the shorter kept.
-  if (best->Size() > LongestUnchecked &&
-      RepaintEstimate(static_cast<int>(best->Size() * 4 / 3)) * 3 <=
-          static_cast<int>(best->Size()) * 4) {
-    firstChoice_ = shown_;
-    out_ = other;
-    out_->Clear();
-    ClearTerminal();
-    DrawChangedCells();
-    keepShorter();
-  }
+  shown_ = chosen_;
+  out_ = &Buffer(best);
 }
 
-int Presenter::RepaintEstimate(int enough) const {
-  const bool colours = depth_ != ColourDepth::Monochrome;
-  int cost = static_cast<int>(sequences_.TakeOver.Size()) + 2 * (Rows - 1);  // and CR LF
-  int foreground = -1;
-  int background = colours ? -1 : 0;
-  for (int row = 0; row < Rows && cost < enough; row++) {
+int Presenter::ShortestRepaint() const {
+  // The clear, then at least a byte for each run of one look that is not blank.
+  int bytes = static_cast<int>(sequences_.TakeOver.Size());
+  for (int row = 0; row < Rows; row++) {
     const Look* line = target_ + row * Columns;
-    int start = 0;
-    for (int column = 1; column <= Columns; column++) {
-      if (column < Columns && line[column] == line[start]) continue;
-      // The run of one look from start up to the column.
-      const Look look = line[start];
-      const int length = column - start;
-      start = column;
-      if (!colours && look == BlankPlain) continue;  // the clear left it so
-      if (!IsBlank(look) && ForegroundOf(look) != foreground) {
-        foreground = ForegroundOf(look);
-        cost += colourCost_[foreground];
-      }
-      if (BackgroundOf(look) != background) {
-        background = BackgroundOf(look);
-        cost += colourCost_[16 + background];
-      }
-      const int glyph = glyphs_.Glyphs[CharacterOf(look)].Length;
-      int run = length * glyph;
-      if (canRepeat_ && length >= 3 && glyph + RepeatCost(length - 1) < run) {
-        run = glyph + RepeatCost(length - 1);
-      }
-      if (canErase_ && IsBlank(look) && length > 4) run = 4;
-      cost += run;
+    for (int column = 0; column < Columns; column++) {
+      if (!IsBlank(line[column]) && (column == 0 || line[column] != line[column - 1])) bytes++;
     }
   }
-  return cost;
+  return bytes;
+}
+
+void Presenter::Encode(Strategy strategy, const Scroll* scroll) {
+  shown_ = saved_;
+  out_ = &Buffer(strategy);
+  out_->Clear();
+  if (strategy == Strategy::Repaint) ClearTerminal();
+  if (strategy == Strategy::ScrollAndUpdate) ApplyScroll(*scroll);
+  DrawChangedCells();
 }
 
 std::string_view Presenter::PresentLast(const ScreenFrame& frame) {
@@ -286,7 +203,7 @@ std::string_view Presenter::PresentLast(const ScreenFrame& frame) {
 }
 
 std::string_view Presenter::PresentNotice(int columns, int rows) {
-  out_ = &buffers_[0];
+  out_ = &Buffer(Strategy::Repaint);
   out_->Clear();
   ClearTerminal();
   char text[64];
@@ -387,12 +304,11 @@ int Presenter::DrawRun(int index) {
 }
 
 int Presenter::RepeatCost(int times) const {
-  if (terminal_.StandardRepeat) return times == 1 ? 3 : 3 + DecimalDigits(times);
-  return 0;
+  char text[ControlString::Capacity];
+  return FormatRepeat(terminal_, times, text);
 }
 
 int Presenter::EraseCost(int cells) const {
-  if (terminal_.StandardErase) return cells == 1 ? 3 : 3 + DecimalDigits(cells);
   char text[ControlString::Capacity];
   return FormatEraseCharacters(terminal_, cells, text);
 }
@@ -419,93 +335,6 @@ void Presenter::DrawCell(int index, Look look) {
   if (++shown_.CursorColumn >= Columns && !marginKnown_) shown_.CursorKnown = false;
 }
 
-bool Presenter::FindScroll(Scroll& scroll, int& cellsWithout, int& cellsWith) const {
-  const Look* shown = shown_.Cells;
-  bool same[Rows];
-  int changedRows = 0;
-  for (int row = 0; row < Rows; row++) {
-    same[row] =
-        std::memcmp(target_ + row * Columns, shown + row * Columns, sizeof(Look) * Columns) == 0;
-    if (!same[row]) changedRows++;
-  }
-  if (changedRows < 3) return false;  // a scroll never pays for fewer
-  std::uint64_t targetHash[Rows];
-  std::uint64_t shownHash[Rows];
-  for (int row = 0; row < Rows; row++) {
-    targetHash[row] = HashRow(target_ + row * Columns);
-    shownHash[row] = HashRow(shown + row * Columns);
-  }
-
-  // The shift under which the most changed rows are found whole elsewhere; rows of one look
-  // throughout (blank ones, mostly) are found anywhere and cheap to draw anyway, so they count not.
-  bool uniform[Rows];
-  for (int row = 0; row < Rows; row++) {
-    const Look* line = target_ + row * Columns;
-    uniform[row] = std::count(line, line + Columns, line[0]) == Columns;
-  }
-  int bestShift = 0;
-  int bestMatches = 0;
-  for (int distance = 1; distance < Rows; distance++) {
-    for (int shift : {distance, -distance}) {
-      int matches = 0;
-      for (int row = 0; row < Rows; row++) {
-        const int from = row + shift;
-        if (from >= 0 && from < Rows && !same[row] && !uniform[row] &&
-            targetHash[row] == shownHash[from]) {
-          matches++;
-        }
-      }
-      if (matches > bestMatches) {
-        bestMatches = matches;
-        bestShift = shift;
-      }
-    }
-  }
-  if (bestMatches < 2) return false;  // one row moved is no band
-
-  // Per row, the cells to draw without the scroll, with it, and when the row comes in anew.
-  int unmoved[Rows];
-  int moved[Rows];
-  for (int row = 0; row < Rows; row++) {
-    unmoved[row] = same[row] ? 0 : DifferingCells(target_ + row * Columns, shown + row * Columns);
-    const int from = row + bestShift;
-    moved[row] = from >= 0 && from < Rows
-                     ? DifferingCells(target_ + row * Columns, shown + from * Columns)
-                     : Columns;
-  }
-  // The band that saves the most: rows whose content came from within it, and the rows that
-  // come in at its bottom (moving up) or top (moving down). Sums from row 0, for any band.
-  int movedSaving[Rows + 1] = {0};
-  int incomingSaving[Rows + 1] = {0};
-  for (int row = 0; row < Rows; row++) {
-    movedSaving[row + 1] = movedSaving[row] + unmoved[row] - moved[row];
-    incomingSaving[row + 1] = incomingSaving[row] + unmoved[row] - Columns;
-  }
-  const auto sum = [](const int* sums, int first, int last) {
-    return sums[last + 1] - sums[first];
-  };
-  const int distance = bestShift > 0 ? bestShift : -bestShift;
-  int bestSaving = ScrollCostInCells;
-  bool found = false;
-  for (int top = 0; top < Rows; top++) {
-    for (int bottom = top + distance; bottom < Rows; bottom++) {
-      const int saving = bestShift > 0 ? sum(movedSaving, top, bottom - distance) +
-                                             sum(incomingSaving, bottom - distance + 1, bottom)
-                                       : sum(incomingSaving, top, top + distance - 1) +
-                                             sum(movedSaving, top + distance, bottom);
-      if (saving > bestSaving) {
-        bestSaving = saving;
-        scroll = Scroll{top, bottom, bestShift};
-        found = true;
-      }
-    }
-  }
-  cellsWithout = 0;
-  for (int row = 0; row < Rows; row++) cellsWithout += unmoved[row];
-  cellsWith = cellsWithout - bestSaving;
-  return found;
-}
-
 void Presenter::ApplyScroll(const Scroll& scroll) {
   SetCursorVisible(false);
   const bool colours = depth_ != ColourDepth::Monochrome;
@@ -519,6 +348,12 @@ void Presenter::ApplyScroll(const Scroll& scroll) {
     Append(terminal_.AttributesOff);
     shown_.PenForeground = 7;
     shown_.PenBackground = 0;
+  } else if (colours && terminal_.BackColourErase) {
+    // The rows that come in fill with the pen's background: the one they are to have, when they
+    // start blank, saves erasing them afterwards.
+    const int incomingRow = scroll.Shift > 0 ? scroll.Bottom : scroll.Top;
+    const Look first = target_[incomingRow * Columns];
+    if (IsBlank(first)) SetColours(first);
   }
   char text[ControlString::Capacity];
   Append(text, FormatScrollRegion(terminal_, scroll.Top, scroll.Bottom, terminalRows_, text));
@@ -634,61 +469,12 @@ int Presenter::RewriteCost(int row, int toColumn) const {
 
 void Presenter::MoveTo(int column, int row) {
   if (shown_.CursorKnown && shown_.CursorRow == row && shown_.CursorColumn == column) return;
-  AppendMove(CheapestMove(column, row), column, row);
+  const CursorPlace from{shown_.CursorKnown, shown_.CursorColumn, shown_.CursorRow};
+  const int rewrite = RewriteMayServe(from, column, row) ? RewriteCost(row, column) : -1;
+  AppendMove(CheapestMove(terminal_, from, column, row, rewrite), column, row);
   shown_.CursorKnown = true;
   shown_.CursorColumn = column;
   shown_.CursorRow = row;
-}
-
-int Presenter::CursorAddressCost(int column, int row) const {
-  if (terminal_.StandardCursorAddress) {
-    if (row == 0 && column == 0) return 3;
-    return 3 + DecimalDigits(row + 1) + (column > 0 ? 1 + DecimalDigits(column + 1) : 0);
-  }
-  char text[ControlString::Capacity];
-  return CostOf(FormatCursorAddress(terminal_, column, row, text));
-}
-
-int Presenter::ColumnAddressCost(int column) const {
-  if (terminal_.StandardColumnAddress) return column == 0 ? 3 : 3 + DecimalDigits(column + 1);
-  char text[ControlString::Capacity];
-  return CostOf(FormatColumnAddress(terminal_, column, text));
-}
-
-int Presenter::CursorRightCost(int count) const {
-  if (count == 1 && terminal_.CursorRight.Present()) return terminal_.CursorRight.Length;
-  if (terminal_.StandardCursorRight) return count == 1 ? 3 : 3 + DecimalDigits(count);
-  char text[ControlString::Capacity];
-  return CostOf(FormatCursorRight(terminal_, count, text));
-}
-
-Presenter::Move Presenter::CheapestMove(int column, int row) const {
-  Move move = Move::Position;
-  int best = CursorAddressCost(column, row);
-  // Takes a move when it is shorter than the best so far.
-  const auto consider = [&](Move candidate, int cost) {
-    if (cost >= 0 && cost < best) {
-      move = candidate;
-      best = cost;
-    }
-  };
-  if (!shown_.CursorKnown) return move;
-  // At the right margin only the moves that set the column are sure.
-  const bool atMargin = shown_.CursorColumn >= Columns;
-  const int returnCost = CostOf(terminal_.CarriageReturn.Length);
-  if (row == shown_.CursorRow) {
-    if (column == 0) consider(Move::Return, returnCost);
-    consider(Move::Absolute, ColumnAddressCost(column));
-    const int gap = column - shown_.CursorColumn;
-    if (gap > 0 && !atMargin) {
-      consider(Move::Forward, CursorRightCost(gap));
-      if (gap <= LongestRewrite) consider(Move::Rewrite, RewriteCost(row, column));
-    }
-  } else if (row == shown_.CursorRow + 1 && column == 0 && terminal_.CursorDown.Present()) {
-    consider(Move::NextLine,
-             (shown_.CursorColumn == 0 ? 0 : returnCost) + terminal_.CursorDown.Length);
-  }
-  return move;
 }
 
 void Presenter::AppendMove(Move move, int column, int row) {

@@ -12,8 +12,10 @@
 
 #include "host/terminal/Capabilities.h"
 #include "host/terminal/Colours.h"
+#include "host/terminal/CursorMoves.h"
 #include "host/terminal/Glyphs.h"
 #include "host/terminal/Output.h"
+#include "host/terminal/ScrollFinder.h"
 #include "host/terminal/Sequences.h"
 #include "platform/Pc.h"
 
@@ -97,13 +99,9 @@ class Presenter {
     int CursorShown;  // the terminal's cursor visibility: 1 shown, 0 hidden, -1 unknown
   };
 
-  // A band of rows that moved: rows Top-Bottom (from 0) of the terminal, their content moved up
-  // by Shift rows (down when negative).
-  struct Scroll {
-    int Top;
-    int Bottom;
-    int Shift;
-  };
+  // The ways to encode a frame, each into a buffer of its own: the cells that differ, a scroll of
+  // a band of rows first, or a repaint of everything after a clear.
+  enum class Strategy { Update, ScrollAndUpdate, Repaint };
 
   // Fills the look tables of the depth.
   void PrepareLooks(ColourDepth depth);
@@ -112,12 +110,16 @@ class Presenter {
   // Works out the look of every cell of the frame into target_.
   void ComputeTargets(const ScreenFrame& frame, bool blinkVisible);
 
-  // Appends the changes to the terminal, choosing among a plain update, one with a scroll and a
-  // full repaint the shortest.
+  // Encodes the frame in each strategy that may pay and keeps the shortest: its buffer is out_ and
+  // what the terminal shows after it is shown_.
   void DrawFrame();
-  // About the bytes a full repaint of the frame takes, a little less rather than more; it stops
-  // counting once it has come to enough.
-  int RepaintEstimate(int enough) const;
+  // Encodes the frame in the strategy into its buffer, from what the terminal showed before it
+  // (saved_); leaves what the terminal shows after it in shown_.
+  void Encode(Strategy strategy, const Scroll* scroll);
+  // A bound no repaint of the frame comes under: the clear and a byte for each run of glyphs.
+  int ShortestRepaint() const;
+  // The buffer of a strategy.
+  Output& Buffer(Strategy strategy) { return buffers_[static_cast<int>(strategy)]; }
   // Appends the cells that differ from what the terminal shows.
   void DrawChangedCells();
   // Appends the cursor's position and visibility.
@@ -128,28 +130,16 @@ class Presenter {
   // neither is shorter than drawing them one by one).
   int DrawRun(int index);
   // The bytes of a repeat of the last glyph the times more (0 when there is none), and of an
-  // erase of the cells (0 when there is none), without formatting them.
+  // erase of the cells (0 when there is none), as they would be sent.
   int RepeatCost(int times) const;
   int EraseCost(int cells) const;
-  // The band whose scroll would save the most, if one saves anything, with the cells that
-  // differ from what the terminal shows without it and (about) with it.
-  bool FindScroll(Scroll& scroll, int& cellsWithout, int& cellsWith) const;
   // Appends the scroll and moves what the terminal shows with it.
   void ApplyScroll(const Scroll& scroll);
 
-  // The ways to move the terminal's cursor: the cursor address, CR, the column address, right
-  // by n, writing the cells in between again, CR and one row down.
-  enum class Move { Position, Return, Absolute, Forward, Rewrite, NextLine };
   // Appends the cheapest move of the terminal's cursor to (column, row), counted from 0.
   void MoveTo(int column, int row);
-  // The cheapest move from where the terminal's cursor is.
-  Move CheapestMove(int column, int row) const;
   // Appends the move.
   void AppendMove(Move move, int column, int row);
-  // The bytes of the cursor address, the column address and a move right, without formatting.
-  int CursorAddressCost(int column, int row) const;
-  int ColumnAddressCost(int column) const;
-  int CursorRightCost(int count) const;
   // The bytes it takes to rewrite the cells from the cursor up to the column as they are shown,
   // or -1 when one of them needs other colours than the terminal's current ones.
   int RewriteCost(int row, int toColumn) const;
@@ -186,13 +176,12 @@ class Presenter {
 
   SgrParameters foregrounds_[16];
   SgrParameters backgrounds_[8];
-  int colourCost_[24];  // the shortest change to each foreground, then to each background
-  Output buffers_[2];
+  Output buffers_[3];  // one for each strategy
   Output* out_ = &buffers_[0];
   Look target_[CellCount];
   Shown shown_;
-  Shown saved_;  // what the terminal showed before this frame, while the choices are tried
-  Shown firstChoice_;
+  Shown saved_;   // what the terminal showed before this frame, while the strategies are tried
+  Shown chosen_;  // what it shows after the shortest strategy so far
   bool needsClear_ = true;  // the terminal's contents are unknown
   bool bellPending_ = false;
 };
