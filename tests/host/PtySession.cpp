@@ -8,7 +8,6 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,14 +16,9 @@
 #include <stdexcept>
 #include <vector>
 
-namespace {
+#include "host/HostClock.h"
 
-// The monotonic clock in milliseconds.
-long long Now() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
+namespace {
 
 // In the program's own process: puts it on its terminal and starts it; never returns.
 [[noreturn]] void StartProgram(const std::string& program, const std::string& directory, int slave,
@@ -196,9 +190,9 @@ void PtySession::ReadOutput(int timeoutMilliseconds) {
 
 bool PtySession::WaitFor(const std::function<bool(const Emulator&)>& condition,
                          int timeoutMilliseconds) {
-  const long long deadline = Now() + timeoutMilliseconds;
+  const long long deadline = HostClock::NowMilliseconds() + timeoutMilliseconds;
   while (!condition(*emulator_)) {
-    const long long left = deadline - Now();
+    const long long left = deadline - HostClock::NowMilliseconds();
     if (left <= 0) return false;
     ReadOutput(static_cast<int>(left < 50 ? left : 50));
   }
@@ -206,10 +200,10 @@ bool PtySession::WaitFor(const std::function<bool(const Emulator&)>& condition,
 }
 
 int PtySession::WaitForExit(int timeoutMilliseconds) {
-  const long long deadline = Now() + timeoutMilliseconds;
+  const long long deadline = HostClock::NowMilliseconds() + timeoutMilliseconds;
   int status = 0;
   while (waitpid(shell_, &status, WNOHANG) == 0) {
-    if (Now() >= deadline) return -1;
+    if (HostClock::NowMilliseconds() >= deadline) return -1;
     ReadOutput(10);
   }
   exited_ = true;
@@ -218,9 +212,9 @@ int PtySession::WaitForExit(int timeoutMilliseconds) {
 }
 
 bool PtySession::WaitForStop(int timeoutMilliseconds) {
-  const long long deadline = Now() + timeoutMilliseconds;
+  const long long deadline = HostClock::NowMilliseconds() + timeoutMilliseconds;
   while (ProcessState(child_) != 'T') {
-    if (Now() >= deadline) return false;
+    if (HostClock::NowMilliseconds() >= deadline) return false;
     ReadOutput(10);
   }
   return true;

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "host/HostClock.h"
 #include "platform/Dos.h"
 
 namespace Dos {
@@ -48,9 +49,7 @@ int FreeSlot() {
 void PaceByte() {
   if (ByteDelayMicroseconds <= 0) return;
   constexpr long long RestartAfterNs = 100000000LL;  // a pause this long starts a new schedule
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const long long nowNs = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+  const long long nowNs = HostClock::NowNanoseconds();
   if (nowNs - NextByteDueNs > RestartAfterNs) NextByteDueNs = nowNs;
   NextByteDueNs += static_cast<long long>(ByteDelayMicroseconds) * 1000;
   if (NextByteDueNs <= nowNs) return;
