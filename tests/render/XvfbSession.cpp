@@ -141,6 +141,11 @@ XvfbSession::~XvfbSession() {
 
 ChildProgram::ChildProgram(const std::string& program, const std::string& folder,
                            const std::vector<std::string>& environment,
+                           const std::string& outputFile)
+    : ChildProgram(std::vector<std::string>{program}, folder, environment, outputFile) {}
+
+ChildProgram::ChildProgram(const std::vector<std::string>& command, const std::string& folder,
+                           const std::vector<std::string>& environment,
                            const std::string& outputFile) {
   pid_ = fork();
   if (pid_ != 0) return;
@@ -155,8 +160,10 @@ ChildProgram::ChildProgram(const std::string& program, const std::string& folder
     variables.push_back(const_cast<char*>(variable.c_str()));
   }
   variables.push_back(nullptr);
-  char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
-  execve(program.c_str(), arguments, variables.data());
+  std::vector<char*> arguments;
+  for (const std::string& word : command) arguments.push_back(const_cast<char*>(word.c_str()));
+  arguments.push_back(nullptr);
+  execve(command[0].c_str(), arguments.data(), variables.data());
   _exit(127);
 }
 
