@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -20,6 +21,25 @@
 
 namespace {
 
+// The environment of a colour terminal, with the sanitizers' options the tests run with.
+std::vector<std::string> ColourTerminalEnvironment() {
+  std::vector<std::string> environment = {"TERM=xterm-256color", "COLORTERM=truecolor",
+                                          "PATH=/usr/bin:/bin"};
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) {
+      environment.push_back(std::string(name) + "=" + value);
+    }
+  }
+  return environment;
+}
+
+// Sets a resource limit to the value, unless it is 0.
+void SetLimit(int resource, long value) {
+  if (value <= 0) return;
+  const rlimit limit{static_cast<rlim_t>(value), static_cast<rlim_t>(value)};
+  setrlimit(resource, &limit);
+}
+
 // In the program's own process: puts it on its terminal and starts it; never returns.
 [[noreturn]] void StartProgram(const std::string& program, const std::string& directory, int slave,
                                int pipeWrite, const Launch& launch,
@@ -28,34 +48,35 @@ namespace {
   signal(SIGTTOU, SIG_IGN);  // a process may take the terminal's foreground only so
   tcsetpgrp(slave, getpid());
   signal(SIGTTOU, SIG_DFL);
-  const int input = launch.InputFromNull ? open("/dev/null", O_RDONLY) : slave;
+  const int input = launch.InputFd >= 0    ? launch.InputFd
+                    : launch.InputFromNull ? open("/dev/null", O_RDONLY)
+                                           : slave;
   const int output = launch.OutputToPipe ? pipeWrite : slave;
   dup2(input, 0);
   dup2(output, 1);
   dup2(output, 2);
   for (int fd = 3; fd < 256; fd++) close(fd);
-  if (launch.FileSizeLimit > 0) {
-    const rlimit limit{static_cast<rlim_t>(launch.FileSizeLimit),
-                       static_cast<rlim_t>(launch.FileSizeLimit)};
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
+  if (launch.InputFd >= 0) close(launch.InputFd);
+  SetLimit(RLIMIT_FSIZE, launch.FileSizeLimit);
+  SetLimit(RLIMIT_NOFILE, launch.OpenFileLimit);
   if (body) {
     body();
     _exit(0);
   }
   if (chdir(directory.c_str()) != 0) _exit(126);
-  char* const arguments[] = {const_cast<char*>("./Zol-05.Exe"), nullptr};
+  std::vector<std::string> command = launch.Wrapper;
+  command.push_back(program);
+  std::vector<char*> arguments;
+  for (const std::string& word : command) arguments.push_back(const_cast<char*>(word.c_str()));
+  arguments.push_back(nullptr);
   const std::vector<std::string> variables =
-      launch.Environment.empty()
-          ? std::vector<std::string>{"TERM=xterm-256color", "COLORTERM=truecolor",
-                                     "PATH=/usr/bin:/bin"}
-          : launch.Environment;
+      launch.Environment.empty() ? ColourTerminalEnvironment() : launch.Environment;
   std::vector<char*> environment;
   for (const std::string& variable : variables) {
     environment.push_back(const_cast<char*>(variable.c_str()));
   }
   environment.push_back(nullptr);
-  execve(program.c_str(), arguments, environment.data());
+  execve(command[0].c_str(), arguments.data(), environment.data());
   _exit(127);
 }
 
