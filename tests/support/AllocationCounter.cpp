@@ -28,9 +28,9 @@ void Count() {
 
 #if defined(ZOL_SANITIZER_ALLOCATOR)
 
-extern "C" int __sanitizer_install_malloc_and_free_hooks(
-    void (*mallocHook)(const volatile void*, std::size_t),
-    void (*freeHook)(const volatile void*));
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*,
+                                                                            std::size_t),
+                                                         void (*freeHook)(const volatile void*));
 
 namespace {
 // Called by the sanitizer's allocator for every allocation it makes for the program.

@@ -19,12 +19,36 @@ TEST(AllocationCounter, CountsMallocCallocReallocAndNew) {
     void (*Allocate)();
   };
   const Case table[] = {
-      {"malloc", [] { Sink = std::malloc(16); std::free(Sink); }},
-      {"calloc", [] { Sink = std::calloc(4, 16); std::free(Sink); }},
-      {"realloc", [] { Sink = std::realloc(nullptr, 16); std::free(Sink); }},
-      {"new", [] { Sink = new int(5); delete static_cast<int*>(Sink); }},
-      {"new[]", [] { Sink = new char[64]; delete[] static_cast<char*>(Sink); }},
-      {"a string", [] { std::string text(100, 'x'); Sink = text.data(); }},
+      {"malloc",
+       [] {
+         Sink = std::malloc(16);
+         std::free(Sink);
+       }},
+      {"calloc",
+       [] {
+         Sink = std::calloc(4, 16);
+         std::free(Sink);
+       }},
+      {"realloc",
+       [] {
+         Sink = std::realloc(nullptr, 16);
+         std::free(Sink);
+       }},
+      {"new",
+       [] {
+         Sink = new int(5);
+         delete static_cast<int*>(Sink);
+       }},
+      {"new[]",
+       [] {
+         Sink = new char[64];
+         delete[] static_cast<char*>(Sink);
+       }},
+      {"a string",
+       [] {
+         std::string text(100, 'x');
+         Sink = text.data();
+       }},
   };
   for (const Case& row : table) {
     SCOPED_TRACE(row.Name);

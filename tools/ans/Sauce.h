@@ -53,9 +53,9 @@ constexpr std::uint8_t EndOfArt = 0x1A;  // SUB, Ctrl-Z
 // describes (the converter's art, or another tool's raw cells).
 struct SauceAtEnd {
   std::optional<SauceRecord> Record;  // none when the file does not end in a record
-  std::size_t TrailerAt = 0;    // where its comment block begins, or the record when it has none
-  std::size_t CommentLines = 0;  // the comment lines it announces
-  bool CommentsFound = false;     // their COMNT block precedes it
+  std::size_t TrailerAt = 0;       // where its comment block begins, or the record when it has none
+  std::size_t CommentLines = 0;    // the comment lines it announces
+  bool CommentsFound = false;      // their COMNT block precedes it
   std::optional<ByteError> Error;  // a record of an unknown version
 };
 
