@@ -177,7 +177,10 @@ std::unique_ptr<Multiplexer> StartTmux(const std::string& tmux, const Workspace&
 // GNU screen with the program in its only window, without the start-up message.
 std::unique_ptr<Multiplexer> StartScreen(const std::string& screen, const Workspace& folder,
                                          const std::string& term) {
-  folder.WriteFile("screenrc", "startup_message off\ndeflogin off\nvbell off\nmaptimeout 50\n");
+  // autodetach off: the session ends with its terminal rather than living on detached.
+  folder.WriteFile("screenrc",
+                   "startup_message off\ndeflogin off\nvbell off\nmaptimeout 50\n"
+                   "autodetach off\n");
   const std::string sockets = folder.PathOf("sockets");
   mkdir(sockets.c_str(), 0700);
   const std::vector<std::string> start = {
