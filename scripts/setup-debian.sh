@@ -21,6 +21,8 @@ needed=(
   "xwd:x11-apps"
   "/usr/include/term.h:libncurses-dev"
   "tmux:tmux"
+  "screen:screen"
+  "xterm:xterm"
   "strace:strace"
   "clang++:clang"
   "/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a:libclang-rt-14-dev"

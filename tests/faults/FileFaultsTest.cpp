@@ -21,7 +21,8 @@
 #include "FolderSnapshot.h"
 #include "Mounts.h"
 #include "Navigation.h"
-#include "ProgramRun.h"
+#include "Processes.h"
+#include "PtySession.h"
 #include "Screens.h"
 #include "shell/Edition.h"
 #include "support/Workspace.h"
@@ -60,12 +61,12 @@ struct FaultRun {
   Workspace& Folder;
   std::string ProgramFile;   // the file started: the folder's Zol-05.Exe, or the built one
   std::string ProgramBytes;  // the bytes whose index the program copies
-  FaultLaunch Launch;
+  Launch Start;
   std::optional<MountOver> Mount;
-  std::unique_ptr<ProgramRun> Run;
+  std::unique_ptr<PtySession> Run;
   std::optional<FolderSnapshot> Reference;  // the folder as the program should leave it
 
-  PtySession& Session() { return Run->Session(); }
+  PtySession& Session() { return *Run; }
   // Types the keys, each once the screen before it shows, and waits for the screen after them.
   void WalkTo(const std::string& keys) { ASSERT_TRUE(::WalkTo(Session(), keys, ProgramBytes)); }
   // The test changes the folder itself: what the program should leave is the folder from now.
@@ -90,7 +91,7 @@ struct FileFault {
 
 // True when the test of the command test(1) holds for the path, as the program's user sees it.
 bool UserMay(const FaultRun& run, const std::string& test, const std::string& path) {
-  std::vector<std::string> command = run.Launch.Wrapper;
+  std::vector<std::string> command = run.Start.Wrapper;
   command.insert(command.end(), {FindTool("test"), test, path});
   return RunQuietly(command) == 0;
 }
@@ -148,18 +149,18 @@ std::string InjectWith(FaultRun& run, const std::string& call, const std::string
       ZOL_EXE, "-e",  "trace=read", "-e",        "inject=read:error=EIO"};
   injected.insert(injected.end(), read.begin(), read.end());
   if (RunQuietly(injected) == 0) return "skip: strace cannot inject failures here (no ptrace?)";
-  run.Launch.Wrapper = {strace,
-                        "-f",
-                        "-qq",
-                        "-o",
-                        "/dev/null",
-                        "-P",
-                        run.Folder.PathOf(file),
-                        "-e",
-                        "trace=" + call,
-                        "-e",
-                        "inject=" + call + ":error=" + error + ":when=" + std::to_string(nth),
-                        "--"};
+  run.Start.Wrapper = {strace,
+                       "-f",
+                       "-qq",
+                       "-o",
+                       "/dev/null",
+                       "-P",
+                       run.Folder.PathOf(file),
+                       "-e",
+                       "trace=" + call,
+                       "-e",
+                       "inject=" + call + ":error=" + error + ":when=" + std::to_string(nth),
+                       "--"};
   return "";
 }
 
@@ -169,7 +170,7 @@ std::string RunUnprivileged(FaultRun& run) {
   if (geteuid() == 0) {
     const std::string setpriv = FindTool("setpriv");
     if (setpriv.empty()) return "skip: setpriv is not installed (Debian: util-linux)";
-    run.Launch.Wrapper = {setpriv, "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"};
+    run.Start.Wrapper = {setpriv, "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"};
   }
   if (!UserMay(run, "-x", run.ProgramFile)) return "skip: cannot start the program as nobody";
   return "";
@@ -384,7 +385,7 @@ const FileFault FileFaults[] = {
     {"AFileSizeLimitStopsTheCopy",
      [](FaultRun& run) {
        CopyProgram(run);
-       run.Launch.FileSizeLimit = FileSizeLimit;
+       run.Start.FileSizeLimit = FileSizeLimit;
        Workspace probe;
        return Expect(FileSizeLimitHolds(probe.Path()), "the file-size limit does not hold");
      },
@@ -394,7 +395,7 @@ const FileFault FileFaults[] = {
        if (SanitizedBuild) return std::string("skip: the sanitizers need descriptors of their own");
        CopyProgram(run);
        // Standard input, output and error, and the terminal host's wake-up pipe: no sixth.
-       run.Launch.OpenFileLimit = 5;
+       run.Start.OpenFileLimit = 5;
        return Expect(OpenFileLimitHolds(), "the open-file limit does not hold");
      },
      nullptr, 4, "Runtime error 004 at 0001:0012.", AsBefore},
@@ -445,7 +446,7 @@ TEST_P(FileFaultTable, EndsWithTheReportAndTouchesNothingElse) {
   const FolderSnapshot before(folder.Path());
   run.TakeReference();
 
-  run.Run = std::make_unique<ProgramRun>(run.ProgramFile, folder.Path(), run.Launch);
+  run.Run = std::make_unique<PtySession>(run.ProgramFile, folder.Path(), run.Start);
   if (row.During) row.During(run);
   if (HasFatalFailure()) return;
   const int status = run.Session().WaitForExit(5000);

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "Navigation.h"
-#include "ProgramRun.h"
+#include "PtySession.h"
 #include "Screens.h"
 #include "shell/Edition.h"
 #include "support/Workspace.h"
@@ -38,11 +38,11 @@ const Headless::RunResult& ExpectedAfter(const std::string& keys) {
 
 // One reader of the folder and the keys typed on its terminal so far.
 struct Reader {
-  std::unique_ptr<ProgramRun> Run;
+  std::unique_ptr<PtySession> Run;
   std::string Keys;
   bool Running = true;
 
-  PtySession& Session() { return Run->Session(); }
+  PtySession& Session() { return *Run; }
 };
 
 class SharedFolder : public ::testing::Test {
@@ -75,8 +75,7 @@ class SharedFolder : public ::testing::Test {
   void StartReader() {
     const bool othersRun = RunningReaders() > 0;
     Reader reader;
-    reader.Run =
-        std::make_unique<ProgramRun>(folder_.PathOf(ExecutableName), folder_.Path(), FaultLaunch{});
+    reader.Run = std::make_unique<PtySession>(folder_.PathOf(ExecutableName), folder_.Path());
     const Headless::Frame& menu = ExpectedAfter("").Last();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     bool atMenu = false;
@@ -242,8 +241,7 @@ TEST_F(SharedFolder, AReaderKilledHarmsNoOther) {
 
   // A newcomer killed at once, while it starts or copies beside the others.
   readers_.push_back(Reader{
-      std::make_unique<ProgramRun>(folder_.PathOf(ExecutableName), folder_.Path(), FaultLaunch{}),
-      "", true});
+      std::make_unique<PtySession>(folder_.PathOf(ExecutableName), folder_.Path()), "", true});
   KillReader(readers_.back());
   if (HasFatalFailure()) return;
   ASSERT_TRUE(HoldsTheWholeIndex());

@@ -1,36 +1,15 @@
-// The per-key path allocates nothing: presenting frames and decoding keys, counted through the
-// program-wide operator new of this test program.
+// The per-key path allocates nothing: presenting frames and decoding keys, counted by the tests'
+// allocation counter (malloc, calloc, realloc and operator new).
 #include <gtest/gtest.h>
 
 #include <array>
-#include <atomic>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "host/terminal/Capabilities.h"
 #include "host/terminal/Keys.h"
 #include "host/terminal/Presenter.h"
-
-namespace {
-std::atomic<long> Allocations{0};
-}
-
-// The replacement pairs malloc with free itself; the compiler cannot see that across the calls.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  Allocations++;
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-  std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-  std::free(memory);
-}
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -44,7 +23,7 @@ TEST(PerKeyPath, PresentingAndDecodingAllocateNothing) {
   Terminal::KeyDecoder decoders[] = {Terminal::KeyDecoder(), Terminal::KeyDecoder(&keyStrings)};
   const std::string typed = "\x1b[A\x1b[1;5B\x1bOPa\xc3\xa9\x1b\x1b[5~\r\x1b[4~\x1b";
 
-  const long before = Allocations.load();
+  AllocationCounter::Start();
   for (Terminal::Presenter& presenter : presenters) {
     for (int frame = 0; frame < 60; frame++) {
       if (frame % 3 == 0) {  // a new screen
@@ -70,7 +49,7 @@ TEST(PerKeyPath, PresentingAndDecodingAllocateNothing) {
       decoder.Flush();
     }
   }
-  EXPECT_EQ(Allocations.load() - before, 0);
+  EXPECT_EQ(AllocationCounter::Stop(), 0);
 }
 
 }  // namespace

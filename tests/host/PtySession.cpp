@@ -8,22 +8,36 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <vector>
 
+#include "host/HostClock.h"
+
 namespace {
 
-// The monotonic clock in milliseconds.
-long long Now() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+// The environment of a colour terminal, with the sanitizers' options the tests run with.
+std::vector<std::string> ColourTerminalEnvironment() {
+  std::vector<std::string> environment = {"TERM=xterm-256color", "COLORTERM=truecolor",
+                                          "PATH=/usr/bin:/bin"};
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) {
+      environment.push_back(std::string(name) + "=" + value);
+    }
+  }
+  return environment;
+}
+
+// Sets a resource limit to the value, unless it is 0.
+void SetLimit(int resource, long value) {
+  if (value <= 0) return;
+  const rlimit limit{static_cast<rlim_t>(value), static_cast<rlim_t>(value)};
+  setrlimit(resource, &limit);
 }
 
 // In the program's own process: puts it on its terminal and starts it; never returns.
@@ -34,38 +48,36 @@ long long Now() {
   signal(SIGTTOU, SIG_IGN);  // a process may take the terminal's foreground only so
   tcsetpgrp(slave, getpid());
   signal(SIGTTOU, SIG_DFL);
-  const int input = launch.InputFromNull ? open("/dev/null", O_RDONLY) : slave;
+  const int input = launch.InputFd >= 0    ? launch.InputFd
+                    : launch.InputFromNull ? open("/dev/null", O_RDONLY)
+                                           : slave;
   const int output = launch.OutputToPipe ? pipeWrite : slave;
   dup2(input, 0);
   dup2(output, 1);
   dup2(output, 2);
   for (int fd = 3; fd < 256; fd++) close(fd);
-  if (launch.FileSizeLimit > 0) {
-    const rlimit limit{static_cast<rlim_t>(launch.FileSizeLimit),
-                       static_cast<rlim_t>(launch.FileSizeLimit)};
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
+  if (launch.InputFd >= 0) close(launch.InputFd);
+  SetLimit(RLIMIT_FSIZE, launch.FileSizeLimit);
+  SetLimit(RLIMIT_NOFILE, launch.OpenFileLimit);
   if (body) {
     body();
     _exit(0);
   }
   if (chdir(directory.c_str()) != 0) _exit(126);
-  std::vector<char*> arguments = {const_cast<char*>("./Zol-05.Exe")};
-  for (const std::string& argument : launch.Arguments) {
-    arguments.push_back(const_cast<char*>(argument.c_str()));
-  }
+  std::vector<std::string> command = launch.Wrapper;
+  command.push_back(program);
+  command.insert(command.end(), launch.Arguments.begin(), launch.Arguments.end());
+  std::vector<char*> arguments;
+  for (const std::string& word : command) arguments.push_back(const_cast<char*>(word.c_str()));
   arguments.push_back(nullptr);
   const std::vector<std::string> variables =
-      launch.Environment.empty()
-          ? std::vector<std::string>{"TERM=xterm-256color", "COLORTERM=truecolor",
-                                     "PATH=/usr/bin:/bin"}
-          : launch.Environment;
+      launch.Environment.empty() ? ColourTerminalEnvironment() : launch.Environment;
   std::vector<char*> environment;
   for (const std::string& variable : variables) {
     environment.push_back(const_cast<char*>(variable.c_str()));
   }
   environment.push_back(nullptr);
-  execve(program.c_str(), arguments.data(), environment.data());
+  execve(command[0].c_str(), arguments.data(), environment.data());
   _exit(127);
 }
 
@@ -201,9 +213,9 @@ void PtySession::ReadOutput(int timeoutMilliseconds) {
 
 bool PtySession::WaitFor(const std::function<bool(const Emulator&)>& condition,
                          int timeoutMilliseconds) {
-  const long long deadline = Now() + timeoutMilliseconds;
+  const long long deadline = HostClock::NowMilliseconds() + timeoutMilliseconds;
   while (!condition(*emulator_)) {
-    const long long left = deadline - Now();
+    const long long left = deadline - HostClock::NowMilliseconds();
     if (left <= 0) return false;
     ReadOutput(static_cast<int>(left < 50 ? left : 50));
   }
@@ -211,10 +223,10 @@ bool PtySession::WaitFor(const std::function<bool(const Emulator&)>& condition,
 }
 
 int PtySession::WaitForExit(int timeoutMilliseconds) {
-  const long long deadline = Now() + timeoutMilliseconds;
+  const long long deadline = HostClock::NowMilliseconds() + timeoutMilliseconds;
   int status = 0;
   while (waitpid(shell_, &status, WNOHANG) == 0) {
-    if (Now() >= deadline) return -1;
+    if (HostClock::NowMilliseconds() >= deadline) return -1;
     ReadOutput(10);
   }
   exited_ = true;
@@ -223,9 +235,9 @@ int PtySession::WaitForExit(int timeoutMilliseconds) {
 }
 
 bool PtySession::WaitForStop(int timeoutMilliseconds) {
-  const long long deadline = Now() + timeoutMilliseconds;
+  const long long deadline = HostClock::NowMilliseconds() + timeoutMilliseconds;
   while (ProcessState(child_) != 'T') {
-    if (Now() >= deadline) return false;
+    if (HostClock::NowMilliseconds() >= deadline) return false;
     ReadOutput(10);
   }
   return true;

@@ -1,6 +1,8 @@
 // A program run on a pseudo-terminal of its own, as a user's terminal would run it: the test types
 // bytes, sends signals, resizes the terminal, and reads what the program shows through a real
-// terminal emulator.
+// terminal emulator. The one harness of every test that runs the built program on a terminal,
+// faults included: the program may be started behind a tool that puts a fault in place (strace,
+// setpriv), with resource limits, or with its input on another terminal.
 #pragma once
 
 #include <sys/types.h>
@@ -21,8 +23,13 @@ struct Launch {
   bool InputFromNull = false;  // standard input is /dev/null instead of the terminal
   bool OutputToPipe = false;   // standard output and error go to a pipe instead of the terminal
   long FileSizeLimit = 0;      // the largest file the program may write, in bytes; 0 for no limit
+  long OpenFileLimit = 0;      // the most descriptors the program may hold; 0 for no limit
+  int InputFd = -1;  // a descriptor (256 or above, which the start leaves open) for standard input
+  // A command line the program's path is appended to (a tool in front of it), or none.
+  std::vector<std::string> Wrapper;
   // The program's environment; empty for a colour terminal: TERM=xterm-256color,
-  // COLORTERM=truecolor and PATH, no locale set (which the program takes for UTF-8).
+  // COLORTERM=truecolor and PATH, no locale set (which the program takes for UTF-8), and the
+  // sanitizers' options the tests run with.
   std::vector<std::string> Environment;
   std::vector<std::string> Arguments;  // given to the program after its name
 };
@@ -61,6 +68,8 @@ class PtySession {
   termios Modes() const;
   const termios& ModesBefore() const { return before_; }
 
+  // The process started: the program itself, or the tool in front of it.
+  pid_t Pid() const { return child_; }
   const Emulator& Screen() const { return *emulator_; }
   // Starts over with a blank emulator, to see what the program sends from now on.
   void ForgetScreen();

@@ -16,16 +16,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "host/HostClock.h"
+
 namespace RenderTest {
 
 namespace {
-
-// The monotonic clock in milliseconds.
-long long NowMilliseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 // Sleeps a little between tries.
 void Pause(int milliseconds) {
@@ -120,9 +115,9 @@ XvfbSession::XvfbSession() {
   }
   close(pipeFds[1]);
   std::string number;
-  const long long deadline = NowMilliseconds() + 15000;
+  const long long deadline = HostClock::NowMilliseconds() + 15000;
   pollfd watched{pipeFds[0], POLLIN, 0};
-  while (number.find('\n') == std::string::npos && NowMilliseconds() < deadline) {
+  while (number.find('\n') == std::string::npos && HostClock::NowMilliseconds() < deadline) {
     if (poll(&watched, 1, 200) <= 0) continue;
     char bytes[32];
     const ssize_t count = read(pipeFds[0], bytes, sizeof bytes);
@@ -146,6 +141,11 @@ XvfbSession::~XvfbSession() {
 
 ChildProgram::ChildProgram(const std::string& program, const std::string& folder,
                            const std::vector<std::string>& environment,
+                           const std::string& outputFile)
+    : ChildProgram(std::vector<std::string>{program}, folder, environment, outputFile) {}
+
+ChildProgram::ChildProgram(const std::vector<std::string>& command, const std::string& folder,
+                           const std::vector<std::string>& environment,
                            const std::string& outputFile) {
   pid_ = fork();
   if (pid_ != 0) return;
@@ -160,8 +160,10 @@ ChildProgram::ChildProgram(const std::string& program, const std::string& folder
     variables.push_back(const_cast<char*>(variable.c_str()));
   }
   variables.push_back(nullptr);
-  char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
-  execve(program.c_str(), arguments, variables.data());
+  std::vector<char*> arguments;
+  for (const std::string& word : command) arguments.push_back(const_cast<char*>(word.c_str()));
+  arguments.push_back(nullptr);
+  execve(command[0].c_str(), arguments.data(), variables.data());
   _exit(127);
 }
 
@@ -172,13 +174,13 @@ ChildProgram::~ChildProgram() {
 }
 
 std::optional<int> ChildProgram::WaitForExit(int milliseconds) {
-  const long long deadline = NowMilliseconds() + milliseconds;
+  const long long deadline = HostClock::NowMilliseconds() + milliseconds;
   while (!reaped_) {
     if (waitpid(pid_, &status_, WNOHANG) == pid_) {
       reaped_ = true;
       break;
     }
-    if (NowMilliseconds() >= deadline) return std::nullopt;
+    if (HostClock::NowMilliseconds() >= deadline) return std::nullopt;
     Pause(20);
   }
   if (!WIFEXITED(status_)) return std::nullopt;
@@ -206,12 +208,12 @@ bool HaveCommand(const std::string& name) {
 }
 
 std::string FindWindow(const std::string& display, const std::string& title, int milliseconds) {
-  const long long deadline = NowMilliseconds() + milliseconds;
+  const long long deadline = HostClock::NowMilliseconds() + milliseconds;
   do {
     const std::string found = RunOnDisplay(display, "xdotool search --name '" + title + "'");
     if (!found.empty()) return found.substr(0, found.find('\n'));
     Pause(100);
-  } while (NowMilliseconds() < deadline);
+  } while (HostClock::NowMilliseconds() < deadline);
   return "";
 }
 

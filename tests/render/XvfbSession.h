@@ -41,6 +41,9 @@ class ChildProgram {
   // Starts the program in the folder with exactly the environment given ("NAME=value").
   ChildProgram(const std::string& program, const std::string& folder,
                const std::vector<std::string>& environment, const std::string& outputFile);
+  // Starts a command line (the program's path, then its arguments) likewise.
+  ChildProgram(const std::vector<std::string>& command, const std::string& folder,
+               const std::vector<std::string>& environment, const std::string& outputFile);
   ~ChildProgram();  // kills it if it still runs
   ChildProgram(const ChildProgram&) = delete;
   ChildProgram& operator=(const ChildProgram&) = delete;

@@ -1,36 +1,14 @@
 // The magazine allocates no memory while it runs: a whole tour of menu, list and viewer through a
-// host that itself allocates nothing, counted through this test program's operator new.
+// host that itself allocates nothing, counted by the tests' allocation
+// counter (malloc, calloc, realloc and operator new).
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "platform/Dos.h"
 #include "platform/Pc.h"
 #include "shell/Program.h"
 #include "shell/State.h"
+#include "support/AllocationCounter.h"
 #include "support/Workspace.h"
-
-namespace {
-std::atomic<long> Allocations{0};
-std::atomic<bool> Counting{false};
-}  // namespace
-
-// The replacement pairs malloc with free itself; the compiler cannot see that across the calls.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  if (Counting) Allocations++;
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-  std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-  std::free(memory);
-}
 
 namespace {
 
@@ -43,14 +21,20 @@ class CountingHost : public Pc::Host {
  public:
   CountingHost(const Pc::KeyStroke* keys, int count) : keys_(keys), count_(count) {}
   void WaitForKey() override {
-    if (next_ == count_) throw Ended{-1};
+    if (next_ == count_) Throw(-1);
     Pc::PushKey(keys_[next_++]);
   }
   void CollectTypedKeys() override {}
   void Beep() override {}
-  [[noreturn]] void EndProgram(int exitCode) override { throw Ended{exitCode}; }
+  [[noreturn]] void EndProgram(int exitCode) override { Throw(exitCode); }
 
  private:
+  // Stops the count first: the exception's own memory is the test's, not the magazine's.
+  [[noreturn]] static void Throw(int exitCode) {
+    AllocationCounter::Stop();
+    throw Ended{exitCode};
+  }
+
   const Pc::KeyStroke* keys_;
   int count_;
   int next_ = 0;
@@ -71,18 +55,17 @@ TEST(Memory, ATourThroughEveryScreenAllocatesNothing) {
   Dos::SetCurrentDirectory(workspace.Path().c_str());
   Pc::AttachHost(&host);
   int exitCode = -2;
-  Allocations = 0;
-  Counting = true;
+  AllocationCounter::Start();
   try {
     RunMagazine();
   } catch (const Ended& ended) {
     exitCode = ended.Code;
   }
-  Counting = false;
+  const long allocations = AllocationCounter::Stop();
   Pc::AttachHost(nullptr);
   Dos::SetCurrentDirectory(nullptr);
   EXPECT_EQ(exitCode, 0);
-  EXPECT_EQ(Allocations, 0);
+  EXPECT_EQ(allocations, 0);
 }
 
 }  // namespace

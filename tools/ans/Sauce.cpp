@@ -97,26 +97,18 @@ std::optional<ByteError> CheckRecordFields(const SauceRecord& record, std::size_
   return std::nullopt;
 }
 
-// Reads the comment block between the Ctrl-Z and the record, which must hold exactly the number
-// of 64-byte lines the record announces.
-std::optional<ByteError> ReadComments(const Bytes& file, std::size_t blockAt, std::size_t recordAt,
-                                      SauceRecord& record) {
+// Whether the comment block of the record's announced lines begins at blockAt and ends at
+// recordAt; reads its lines into the record when it does.
+bool ReadComments(const Bytes& file, std::size_t blockAt, std::size_t recordAt,
+                  SauceRecord& record) {
   const std::size_t lines = file[recordAt + CommentsAt];
-  const std::size_t present = recordAt - blockAt;
-  if (lines == 0) {
-    if (present == 0) return std::nullopt;
-    return ByteError{blockAt, "unexpected bytes between Ctrl-Z and the SAUCE record"};
-  }
-  if (present != CommentIdBytes + lines * SauceCommentLineBytes ||
-      !HasTextAt(file, blockAt, "COMNT")) {
-    return ByteError{blockAt, "the SAUCE record announces " + std::to_string(lines) +
-                                  " comment lines, but no COMNT block of that size precedes it"};
-  }
+  if (lines == 0) return true;
+  if (!HasTextAt(file, blockAt, "COMNT")) return false;
   for (std::size_t line = 0; line < lines; line++) {
     const std::size_t lineAt = blockAt + CommentIdBytes + line * SauceCommentLineBytes;
     record.Comments.push_back(TrimmedField(file, lineAt, SauceCommentLineBytes));
   }
-  return std::nullopt;
+  return true;
 }
 
 // Reads what follows the Ctrl-Z at offset `sub`: a comment block and record filling the rest.
@@ -125,23 +117,54 @@ SauceResult ReadTrailer(const Bytes& file, std::size_t sub) {
   result.Parts.ArtEnd = sub;
   const std::size_t trailerAt = sub + 1;
   if (trailerAt == file.size()) return result;
-  const std::size_t recordAt = file.size() - std::min(file.size(), SauceRecordBytes);
-  if (file.size() - trailerAt < SauceRecordBytes || !HasTextAt(file, recordAt, "SAUCE")) {
+  const SauceAtEnd found = ReadSauceAtEnd(file);
+  if (file.size() - trailerAt < SauceRecordBytes || (!found.Record && !found.Error)) {
     result.Error = ByteError{trailerAt, "the bytes after Ctrl-Z are not a SAUCE record"};
     return result;
   }
-  if (!HasTextAt(file, recordAt + VersionAt, "00")) {
-    result.Error = ByteError{recordAt + VersionAt, "unknown SAUCE version (expected \"00\")"};
+  if (found.Error) {
+    result.Error = found.Error;
     return result;
   }
-  SauceRecord record = ReadRecordFields(file, recordAt);
-  result.Error = ReadComments(file, trailerAt, recordAt, record);
-  if (!result.Error) result.Error = CheckRecordFields(record, recordAt);
-  if (!result.Error) result.Parts.Record = std::move(record);
+  if (!found.CommentsFound || found.TrailerAt != trailerAt) {
+    result.Error = ByteError{trailerAt, CommentBlockMismatch(found.CommentLines)};
+    return result;
+  }
+  result.Error = CheckRecordFields(*found.Record, file.size() - SauceRecordBytes);
+  if (!result.Error) result.Parts.Record = found.Record;
   return result;
 }
 
 }  // namespace
+
+std::string CommentBlockMismatch(std::size_t lines) {
+  if (lines == 0) return "unexpected bytes between Ctrl-Z and the SAUCE record";
+  return "the SAUCE record announces " + std::to_string(lines) +
+         " comment lines, but no COMNT block of that size precedes it";
+}
+
+SauceAtEnd ReadSauceAtEnd(const Bytes& file) {
+  SauceAtEnd found;
+  found.TrailerAt = file.size();
+  if (file.size() < SauceRecordBytes) return found;
+  const std::size_t recordAt = file.size() - SauceRecordBytes;
+  if (!HasTextAt(file, recordAt, "SAUCE")) return found;
+  if (!HasTextAt(file, recordAt + VersionAt, "00")) {
+    found.Error = ByteError{recordAt + VersionAt, "unknown SAUCE version (expected \"00\")"};
+    return found;
+  }
+  SauceRecord record = ReadRecordFields(file, recordAt);
+  const std::size_t lines = file[recordAt + CommentsAt];
+  found.CommentLines = lines;
+  const std::size_t block = lines == 0 ? 0 : CommentIdBytes + lines * SauceCommentLineBytes;
+  found.TrailerAt = recordAt;
+  if (block <= recordAt) {
+    found.CommentsFound = ReadComments(file, recordAt - block, recordAt, record);
+    if (found.CommentsFound) found.TrailerAt = recordAt - block;
+  }
+  found.Record = std::move(record);
+  return found;
+}
 
 SauceResult SplitSauce(const Bytes& file) {
   const auto sub = std::find(file.begin(), file.end(), EndOfArt);

@@ -1,5 +1,5 @@
-// The SAUCE record at the end of an art file (and the comment block before it): finding it behind
-// the Ctrl-Z that ends the art, and reading its fields.
+// The SAUCE record at the end of a file (and the comment block before it): reading its fields, and
+// for ANSI art finding it behind the Ctrl-Z that ends the art.
 #pragma once
 
 #include <cstddef>
@@ -48,6 +48,23 @@ struct SauceResult {
 constexpr std::size_t SauceRecordBytes = 128;
 constexpr std::size_t SauceCommentLineBytes = 64;
 constexpr std::uint8_t EndOfArt = 0x1A;  // SUB, Ctrl-Z
+
+// The SAUCE record that fills the last 128 bytes of a file, read whatever kind of data it
+// describes (the converter's art, or another tool's raw cells).
+struct SauceAtEnd {
+  std::optional<SauceRecord> Record;  // none when the file does not end in a record
+  std::size_t TrailerAt = 0;       // where its comment block begins, or the record when it has none
+  std::size_t CommentLines = 0;    // the comment lines it announces
+  bool CommentsFound = false;      // their COMNT block precedes it
+  std::optional<ByteError> Error;  // a record of an unknown version
+};
+
+// Reads the record at the end of the file and the comment block it announces, without looking
+// at what comes before them.
+SauceAtEnd ReadSauceAtEnd(const Bytes& file);
+
+// Why the bytes before a record are not the comment block of the lines it announces.
+std::string CommentBlockMismatch(std::size_t lines);
 
 // Finds where the art ends (the first Ctrl-Z, or the end of the file) and reads the SAUCE record
 // and comment block behind it. Anything else behind the Ctrl-Z is an error.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 
 #include "ans/AnsiArt.h"
 #include "ans/Sauce.h"
@@ -14,17 +13,6 @@ namespace AnsRender {
 namespace {
 
 constexpr std::uint8_t BinaryTextDataType = 5;
-constexpr std::size_t DataTypeAt = 94;
-constexpr std::size_t FileTypeAt = 95;
-constexpr std::size_t CommentCountAt = 104;
-constexpr std::size_t FlagsAt = 105;
-constexpr std::size_t CommentIdBytes = 5;
-
-// Whether the bytes at offset spell text.
-bool HasTextAt(const Ans::Bytes& bytes, std::size_t offset, const char* text) {
-  const std::size_t length = std::strlen(text);
-  return offset + length <= bytes.size() && std::memcmp(bytes.data() + offset, text, length) == 0;
-}
 
 // The width a decoded ANSI file may have; an error for one the tool does not render.
 bool CheckColumns(int columns, std::string& error) {
@@ -66,37 +54,29 @@ bool LoadAnsi(const Ans::Bytes& file, LoadedArt& art, std::string& error) {
   return true;
 }
 
-// Finds the SAUCE record of a raw file and the end of its cells; false with the reason when a
-// record is there but is not one of a BinaryText file.
+// Finds the SAUCE record of a raw file (through the converter's reader) and the end of its
+// cells; false with the reason when a record is there but is not one of a BinaryText file.
 bool SplitRawSauce(const Ans::Bytes& file, std::size_t& cellsEnd, int& columns, bool& ice,
                    std::string& error) {
   cellsEnd = file.size();
-  if (file.size() < Ans::SauceRecordBytes ||
-      !HasTextAt(file, file.size() - Ans::SauceRecordBytes, "SAUCE")) {
-    return true;
-  }
-  const std::size_t recordAt = file.size() - Ans::SauceRecordBytes;
-  if (!HasTextAt(file, recordAt, "SAUCE00")) {
-    error = "unknown SAUCE version (expected \"00\")";
+  const Ans::SauceAtEnd found = Ans::ReadSauceAtEnd(file);
+  if (found.Error) {
+    error = found.Error->Message;
     return false;
   }
-  if (file[recordAt + DataTypeAt] != BinaryTextDataType) {
-    error = "the SAUCE record's data type " + std::to_string(file[recordAt + DataTypeAt]) +
+  if (!found.Record) return true;
+  const Ans::SauceRecord& record = *found.Record;
+  if (record.DataType != BinaryTextDataType) {
+    error = "the SAUCE record's data type " + std::to_string(record.DataType) +
             " is not BinaryText (5): not a file of raw cells";
     return false;
   }
-  std::size_t end = recordAt;
-  const std::size_t comments = file[recordAt + CommentCountAt];
-  if (comments > 0) {
-    const std::size_t block = CommentIdBytes + comments * Ans::SauceCommentLineBytes;
-    if (block > end || !HasTextAt(file, end - block, "COMNT")) {
-      error = "the SAUCE record announces " + std::to_string(comments) +
-              " comment lines, but no COMNT block of that size precedes it";
-      return false;
-    }
-    end -= block;
+  if (!found.CommentsFound) {
+    error = Ans::CommentBlockMismatch(found.CommentLines);
+    return false;
   }
-  columns = file[recordAt + FileTypeAt] * 2;
+  std::size_t end = found.TrailerAt;
+  columns = record.FileType * 2;
   // The Ctrl-Z before the record is optional; a cell may end in that byte too, so it is taken
   // for the Ctrl-Z only when the cells then make whole rows.
   const std::size_t rowBytes = static_cast<std::size_t>(columns) * 2;
@@ -104,7 +84,7 @@ bool SplitRawSauce(const Ans::Bytes& file, std::size_t& cellsEnd, int& columns, 
     end--;
   }
   cellsEnd = end;
-  ice = (file[recordAt + FlagsAt] & 0x01) != 0;
+  ice = record.IceColours();
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "host/HostClock.h"
 #include "host/disk/DiskSeams.h"
 #include "platform/Dos.h"
 
@@ -81,9 +82,7 @@ void PaceByte() {
     MarkPacedRunEdge();
   }
   constexpr long long RestartAfterNs = 100000000LL;  // a pause this long starts a new schedule
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const long long nowNs = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+  const long long nowNs = HostClock::NowNanoseconds();
   if (nowNs - NextByteDueNs > RestartAfterNs) NextByteDueNs = nowNs;
   NextByteDueNs += static_cast<long long>(ByteDelayMicroseconds) * 1000;
   if (NextByteDueNs <= nowNs) return;

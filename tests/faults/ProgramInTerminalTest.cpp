@@ -1,0 +1,394 @@
+// The built program and its terminal: every way it ends (keys and signals, in every state it can
+// be in), a terminal closed or hung up under it, stops and resumes, resizes and too small a
+// terminal, garbage typed at it, and the terminals it cannot use. Each run on a pseudo-terminal of
+// its own, judged by what a real terminal emulator shows (the headless host's screens for the same
+// keys) and by the terminal's modes after it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Navigation.h"
+#include "Processes.h"
+#include "PtySession.h"
+#include "Screens.h"
+#include "shell/Edition.h"
+#include "support/Workspace.h"
+
+namespace {
+
+// Where in the program something strikes: the keys that lead there.
+struct Place {
+  const char* Name;
+  const char* Keys;
+};
+const Place Menu{"the menu", ""};
+const Place List{"a section's list", "Enter"};
+const Place Article{"an article scrolled down", "Down Enter Down Enter PgDn"};
+
+// The process ended with the exit code.
+bool ExitedWith(int status, int code) {
+  return WIFEXITED(status) && WEXITSTATUS(status) == code;
+}
+
+// Expects the terminal handed back: its modes as before the program, the cursor visible.
+void ExpectTerminalHandedBack(const PtySession& session) {
+  EXPECT_TRUE(SameModes(session.Modes(), session.ModesBefore()));
+  EXPECT_TRUE(session.Screen().CursorVisible());
+}
+
+class ProgramInTerminal : public ::testing::Test {
+ public:
+  // Starts the program from its folder.
+  std::unique_ptr<PtySession> Start(const Launch& launch = {}) {
+    return std::make_unique<PtySession>(folder_.PathOf(ExecutableName), folder_.Path(), launch);
+  }
+
+ protected:
+  void SetUp() override { folder_.CopyBuiltProgram(); }
+
+  Workspace folder_;
+};
+
+// Standard input on a terminal of its own, which the test can hang up while the program's output
+// terminal stays.
+class InputTerminal {
+ public:
+  InputTerminal() {
+    winsize size{25, 80, 0, 0};
+    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
+    // The child processes get it above the descriptors the session closes for the program.
+    inherited_ = fcntl(slave_, F_DUPFD, 301);
+  }
+  ~InputTerminal() {
+    for (int fd : {master_, slave_, inherited_}) {
+      if (fd >= 0) close(fd);
+    }
+  }
+  InputTerminal(const InputTerminal&) = delete;
+  InputTerminal& operator=(const InputTerminal&) = delete;
+
+  // The descriptor to start the program with as standard input; -1 when there is no terminal.
+  int InheritedFd() const { return inherited_; }
+  // Types bytes on it.
+  bool Type(const std::string& bytes) {
+    return write(master_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  }
+  // Hangs it up, as a terminal that went away: every process's descriptors of it read the end.
+  // Closing the test's far side would not do, since the session's processes hold a copy of it.
+  bool HangUp() { return ioctl(slave_, TIOCVHANGUP) == 0; }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  int inherited_ = -1;
+};
+
+// Where an end comes: at the menu (where Escape and the break key are keys that end it), deep in
+// an article, at the size notice, and stopped, then continued.
+enum class State { AtTheMenu, InAnArticle, AtTheSizeNotice, Stopped };
+
+// A way the program ends, in a state.
+struct Ending {
+  std::string Name;
+  State In;
+  const char* Typed;  // typed on the terminal; nullptr to send the signal instead
+  int Signal;
+  int ExitCode;  // -1: the process dies by the signal
+};
+
+// Every end signal in every state, and the keys and crash at the menu.
+std::vector<Ending> Endings() {
+  std::vector<Ending> table;
+  const std::pair<const char*, State> states[] = {{"AtTheMenu", State::AtTheMenu},
+                                                  {"InAnArticle", State::InAnArticle},
+                                                  {"AtTheSizeNotice", State::AtTheSizeNotice},
+                                                  {"Stopped", State::Stopped}};
+  const std::pair<const char*, int> signals[] = {
+      {"Sigterm", SIGTERM}, {"Sighup", SIGHUP}, {"Sigquit", SIGQUIT}};
+  for (const auto& [signalName, signal] : signals) {
+    for (const auto& [stateName, state] : states) {
+      table.push_back({std::string(signalName) + stateName, state, nullptr, signal, 128 + signal});
+    }
+  }
+  table.push_back({"EscapeAtTheMenu", State::AtTheMenu, "\x1b", 0, 0});
+  table.push_back({"CtrlBackslashAtTheMenu", State::AtTheMenu, "\x1c", SIGQUIT, 128 + SIGQUIT});
+  table.push_back({"CtrlCTheBreakKeyAtTheMenu", State::AtTheMenu, "\x03", SIGINT, 255});
+  table.push_back({"ACrashAtTheMenu", State::AtTheMenu, nullptr, SIGSEGV, -1});
+  return table;
+}
+
+// Names the ending in messages.
+void PrintTo(const Ending& ending, std::ostream* out) {
+  *out << ending.Name;
+}
+
+class EveryEnd : public ProgramInTerminal, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(EveryEnd, HandsTheTerminalBack) {
+  const Ending& row = GetParam();
+  std::unique_ptr<PtySession> session = Start();
+  ASSERT_TRUE(WalkTo(*session, row.In == State::AtTheMenu ? Menu.Keys : Article.Keys));
+  if (row.In == State::AtTheSizeNotice) {
+    session->Resize(60, 20);
+    ASSERT_TRUE(session->WaitFor([](const Emulator& s) { return s.Shows("needs 80x25"); }));
+  }
+  if (row.In == State::Stopped) {
+    session->Signal(SIGTSTP);
+    ASSERT_TRUE(session->WaitForStop());
+  }
+  if (row.Typed != nullptr) {
+    session->Type(row.Typed);
+  } else {
+    session->Signal(row.Signal);
+  }
+  if (row.In == State::Stopped) session->Signal(SIGCONT);  // as a shell's kill does
+  const int status = session->WaitForExit();
+  if (row.ExitCode >= 0) {
+    EXPECT_TRUE(ExitedWith(status, row.ExitCode)) << status;
+  } else {
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == row.Signal) << status;
+  }
+  ExpectTerminalHandedBack(*session);
+  if (row.Signal == SIGINT) {
+    EXPECT_TRUE(session->Screen().Shows("^C"));
+  }
+  if (row.ExitCode == 0) {
+    // The closing picture stays, with the shell's cursor under it.
+    const Headless::RunResult escaped = HeadlessFrames("Esc");
+    EXPECT_TRUE(ShowsFrame(session->Screen(), escaped.Last()))
+        << FrameMismatch(session->Screen(), escaped.Last());
+    EXPECT_EQ(session->Screen().CursorColumn(), 0);
+    EXPECT_EQ(session->Screen().CursorRow(), 22);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, EveryEnd, ::testing::ValuesIn(Endings()),
+                         [](const ::testing::TestParamInfo<Ending>& row) {
+                           return row.param.Name;
+                         });
+
+// Time enough for a busy wait to show: the program should use next to nothing of it.
+constexpr int IdleMilliseconds = 500;
+constexpr double MostIdleProcessorSeconds = 0.05;
+constexpr double MostProcessorSecondsPerRun = 0.5;
+
+// The ways a terminal goes away under the program.
+enum class GoneAway { TheTerminal, OnlyItsInput };
+
+// Starts the program, walks it to each place, lets it wait there a while, then takes its input
+// away: it must not spin while it waits, and must end promptly as a hang-up when the input goes.
+void ExpectPromptEndWhenInputGoes(ProgramInTerminal& test, GoneAway how) {
+  for (const Place& place : {Menu, List, Article}) {
+    SCOPED_TRACE(place.Name);
+    InputTerminal input;
+    Launch launch;
+    if (how == GoneAway::OnlyItsInput) {
+      ASSERT_GE(input.InheritedFd(), 0);
+      launch.InputFd = input.InheritedFd();
+    }
+    const double before = ChildrenProcessorSeconds();
+    std::unique_ptr<PtySession> session = test.Start(launch);
+    const auto type = [&](const std::string& bytes) {
+      if (how == GoneAway::OnlyItsInput) {
+        ASSERT_TRUE(input.Type(bytes));
+      } else {
+        session->Type(bytes);
+      }
+    };
+    ASSERT_TRUE(WalkTo(*session, place.Keys, type));
+
+    const double waiting = ProcessorSeconds(session->Pid());
+    usleep(IdleMilliseconds * 1000);
+    EXPECT_LT(ProcessorSeconds(session->Pid()) - waiting, MostIdleProcessorSeconds);
+
+    if (how == GoneAway::OnlyItsInput) {
+      ASSERT_TRUE(input.HangUp());
+    } else {
+      session->HangUp();
+    }
+    const int status = session->WaitForExit(1000);
+    EXPECT_TRUE(ExitedWith(status, 128 + SIGHUP)) << status;
+    EXPECT_LT(ChildrenProcessorSeconds() - before, MostProcessorSecondsPerRun);
+    if (how == GoneAway::OnlyItsInput) ExpectTerminalHandedBack(*session);
+  }
+}
+
+TEST_F(ProgramInTerminal, ATerminalClosedUnderItEndsItPromptlyWithoutSpinning) {
+  ExpectPromptEndWhenInputGoes(*this, GoneAway::TheTerminal);
+}
+
+TEST_F(ProgramInTerminal, InputHungUpAloneEndsItPromptlyAndHandsTheOutputBack) {
+  InputTerminal probe;
+  if (!probe.HangUp()) GTEST_SKIP() << "hanging a terminal up needs CAP_SYS_ADMIN";
+  ExpectPromptEndWhenInputGoes(*this, GoneAway::OnlyItsInput);
+}
+
+TEST_F(ProgramInTerminal, AStopHandsTheTerminalBackAndAResumeRepaintsWhereItWas) {
+  // Ctrl-Z typed and SIGTSTP sent the program answers: it hands the terminal back, the cursor
+  // shown on a fresh line under the picture (the last row, which scrolled up), before it stops.
+  // SIGSTOP it cannot see: the terminal stays as it was, and only the continue tells it to
+  // repaint.
+  const struct {
+    const char* Name;
+    const char* Typed;  // nullptr to send the signal instead
+    int Signal;
+    bool HandsBack;
+  } stops[] = {{"Ctrl-Z", "\x1a", SIGTSTP, true},
+               {"SIGTSTP", nullptr, SIGTSTP, true},
+               {"SIGSTOP", nullptr, SIGSTOP, false}};
+  for (const auto& stop : stops) {
+    SCOPED_TRACE(stop.Name);
+    std::unique_ptr<PtySession> session = Start();
+    ASSERT_TRUE(WalkTo(*session, Article.Keys));
+    if (stop.Typed != nullptr) {
+      session->Type(stop.Typed);
+    } else {
+      session->Signal(stop.Signal);
+    }
+    ASSERT_TRUE(session->WaitForStop());
+    if (stop.HandsBack) {
+      EXPECT_TRUE(session->WaitFor(
+          [](const Emulator& s) { return s.CursorVisible() && s.CursorRow() == 24; }, 1000));
+      ExpectTerminalHandedBack(*session);
+    }
+    session->ForgetScreen();
+    session->Signal(SIGCONT);  // what fg does once the shell has given the terminal back
+    EXPECT_TRUE(ShowsScreenAfter(*session, Article.Keys));
+    EXPECT_FALSE(SameModes(session->Modes(), session->ModesBefore()));
+    session->Type(KeyBytes("PgDn"));  // and it still takes keys, from where it was
+    EXPECT_TRUE(ShowsScreenAfter(*session, std::string(Article.Keys) + " PgDn"));
+  }
+}
+
+TEST_F(ProgramInTerminal, AResizeRepaintsEverythingAndClearsTheRest) {
+  std::unique_ptr<PtySession> session = Start();
+  ASSERT_TRUE(WalkTo(*session, Article.Keys));
+
+  session->ForgetScreen();  // a resize signal without a new size repaints everything
+  session->Signal(SIGWINCH);
+  EXPECT_TRUE(ShowsScreenAfter(*session, Article.Keys));
+
+  session->ForgetScreen();  // whatever the terminal made of its contents, it gets them anew
+  session->Resize(120, 40);
+  ASSERT_TRUE(ShowsScreenAfter(*session, Article.Keys));
+  for (int row = 0; row < 40; row++) {
+    for (int column = row < 25 ? 80 : 0; column < 120; column++) {
+      ASSERT_EQ(session->Screen().GlyphAt(column, row), 0x20u) << column << "," << row;
+      ASSERT_TRUE(session->Screen().DefaultColoursAt(column, row)) << column << "," << row;
+    }
+  }
+  session->Type(KeyBytes("Down"));  // a scroll in the larger terminal too
+  EXPECT_TRUE(ShowsScreenAfter(*session, std::string(Article.Keys) + " Down"));
+  EXPECT_TRUE(session->Screen().DefaultColoursAt(100, 20));
+}
+
+TEST_F(ProgramInTerminal, ATerminalTooSmallForAWhileGetsANoticeAndTheArticleStaysWhereItWas) {
+  std::unique_ptr<PtySession> session = Start();
+  ASSERT_TRUE(WalkTo(*session, Article.Keys));
+  session->Resize(60, 20);
+  EXPECT_TRUE(session->WaitFor(
+      [](const Emulator& s) { return s.Shows("needs 80x25, this terminal is 60x20"); }));
+  session->Type(KeyBytes("Down PgDn"));  // keys typed at the notice do nothing
+  for (const auto& [columns, rows] : {std::pair{79, 25}, std::pair{80, 24}}) {
+    session->Resize(columns, rows);
+    const std::string notice =
+        "needs 80x25, this terminal is " + std::to_string(columns) + "x" + std::to_string(rows);
+    EXPECT_TRUE(session->WaitFor([&](const Emulator& s) { return s.Shows(notice); })) << notice;
+  }
+  session->Resize(80, 25);
+  EXPECT_TRUE(ShowsScreenAfter(*session, Article.Keys));
+  session->Type(KeyBytes("PgDn"));
+  EXPECT_TRUE(ShowsScreenAfter(*session, std::string(Article.Keys) + " PgDn"));
+}
+
+TEST_F(ProgramInTerminal, GarbageTypedAtItEndsInADocumentedWay) {
+  // Bytes of every kind but the terminal's signal keys (Ctrl-C, Ctrl-Z, Ctrl-\), in bursts; Escape
+  // after each burst soon leaves whatever screen it reached, and the menu leaves the program.
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::unique_ptr<PtySession> session = Start();
+  ASSERT_TRUE(ShowsScreenAfter(*session, ""));
+  int status = -1;
+  for (int burst = 0; burst < 200 && status == -1; burst++) {
+    std::string bytes;
+    while (bytes.size() < 48) {
+      const char c = static_cast<char>(byte(random));
+      if (c != '\x03' && c != '\x1a' && c != '\x1c') bytes += c;
+    }
+    if (burst % 4 == 3) bytes += "\x1b";
+    session->Type(bytes);
+    status = session->WaitForExit(40);
+  }
+  EXPECT_TRUE(ExitedWith(status, 0)) << status;
+  ExpectTerminalHandedBack(*session);
+  EXPECT_FALSE(folder_.Has(IndexFileName));
+}
+
+TEST_F(ProgramInTerminal, ATerminalItCannotUseGetsAMessageAndNothingElse) {
+  const auto with = [](const std::function<void(Launch&)>& change) {
+    Launch launch;
+    change(launch);
+    return launch;
+  };
+  const struct {
+    const char* Name;
+    Launch How;
+    const char* Message;
+  } table[] = {
+      {"a terminal that cannot place its cursor", with([](Launch& l) {
+         l.Environment = {"TERM=dumb", "PATH=/usr/bin:/bin"};
+       }),
+       "this terminal (TERM=dumb) cannot move its cursor"},
+      {"a terminal too small at the start", with([](Launch& l) {
+         l.Columns = 70;
+         l.Rows = 20;
+       }),
+       "needs 80x25, this terminal is 70x20"},
+      {"output to a pipe", with([](Launch& l) { l.OutputToPipe = true; }), "needs a terminal"},
+      {"input from /dev/null", with([](Launch& l) { l.InputFromNull = true; }), "needs a terminal"},
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE(row.Name);
+    std::unique_ptr<PtySession> session = Start(row.How);
+    EXPECT_TRUE(ExitedWith(session->WaitForExit(), 1));
+    const bool told = row.How.OutputToPipe
+                          ? session->PipedOutput().find(row.Message) != std::string::npos
+                          : session->Screen().Shows(row.Message);
+    EXPECT_TRUE(told) << session->PipedOutput() << ScreenText(session->Screen());
+    EXPECT_TRUE(SameModes(session->Modes(), session->ModesBefore()));
+    EXPECT_FALSE(folder_.Has(IndexFileName));
+  }
+}
+
+TEST_F(ProgramInTerminal, WithoutUtf8TheClosestCharactersAndANoteAtTheEnd) {
+  Launch latin1;
+  // Not installed here, but its name says which character set the terminal was set up for.
+  latin1.Environment = {"TERM=xterm-256color", "LANG=de_DE.ISO-8859-1", "PATH=/usr/bin:/bin"};
+  std::unique_ptr<PtySession> session = Start(latin1);
+  ASSERT_TRUE(session->WaitFor([](const Emulator& s) { return s.Shows("#"); }));
+  session->Type("\x1b");
+  EXPECT_TRUE(ExitedWith(session->WaitForExit(), 0));
+  EXPECT_TRUE(session->Screen().Shows("this terminal's character set is ISO-8859-1, not UTF-8"));
+  // Above ASCII only what Latin-1 has (which this UTF-8 emulator cannot read): no box drawing,
+  // no blocks.
+  for (int row = 0; row < 25; row++) {
+    for (int column = 0; column < 80; column++) {
+      const std::uint32_t glyph = session->Screen().GlyphAt(column, row);
+      EXPECT_TRUE(glyph < 0x7F || glyph == 0xFFFD) << column << "," << row << ": " << glyph;
+    }
+  }
+  ExpectTerminalHandedBack(*session);
+}
+
+}  // namespace
