@@ -1,6 +1,7 @@
 # The reader's two everyday commands: `make run` builds and starts it, `make test` builds and runs
 # every test, once plainly and once with the address and undefined-behaviour sanitizers.
-# `make bench` prints what the terminal host sends for the program's real screens.
+# `make bench` prints what the terminal host sends for the program's real screens, and what 100
+# readers at once over SSH cost.
 # `make install` (PREFIX=/usr/local, DESTDIR honoured) installs the reader and the `zol` command,
 # `make uninstall` removes them again, `make deb` builds the Debian package in build/package/.
 BUILD ?= build
@@ -36,6 +37,8 @@ test-sanitized: setup
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target zol-bench
 	$(BUILD)/bench/zol-bench
+	cmake --build $(BUILD) -j $(JOBS) --target zol-serve-bench
+	$(BUILD)/bench/zol-serve-bench
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"

@@ -115,16 +115,20 @@ bool Alive(pid_t process) {
 
 long long ProcessorTicks(pid_t process) {
   const std::vector<std::string> fields = StatFields(process);
-  // utime and stime are the 14th and 15th fields of stat, the 12th and 13th after the name.
-  if (fields.size() < 13) return 0;
-  return std::atoll(fields[11].c_str()) + std::atoll(fields[12].c_str());
+  // utime, stime, cutime and cstime are the 14th to 17th fields of stat, the 12th to 15th after
+  // the name.
+  if (fields.size() < 15) return 0;
+  long long ticks = 0;
+  for (std::size_t field = 11; field <= 14; field++) ticks += std::atoll(fields[field].c_str());
+  return ticks;
 }
 
-long ProportionalKib(pid_t process) {
+long MemoryKib(pid_t process, const std::string& figure) {
   std::istringstream lines(ProcFile(process, "smaps_rollup"));
   std::string line;
+  const std::string label = figure + ":";
   while (std::getline(lines, line)) {
-    if (line.rfind("Pss:", 0) == 0) return std::atol(line.c_str() + 4);
+    if (line.rfind(label, 0) == 0) return std::atol(line.c_str() + label.size());
   }
   return 0;
 }
@@ -135,6 +139,12 @@ std::vector<pid_t> ProcessTree(pid_t root) {
     for (pid_t child : ChildrenOf(tree[i])) tree.push_back(child);
   }
   return tree;
+}
+
+long long OwnProcessorTicks(pid_t process) {
+  const std::vector<std::string> fields = StatFields(process);
+  if (fields.size() < 13) return 0;
+  return std::atoll(fields[11].c_str()) + std::atoll(fields[12].c_str());
 }
 
 char StateOf(pid_t process) {
@@ -151,7 +161,7 @@ int RunCapturing(const std::vector<std::string>& command, std::string& output) {
     const int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
     dup2(ends[1], 1);
-    dup2(null, 2);
+    dup2(ends[1], 2);
     close(ends[0]);
     std::vector<char*> arguments;
     for (const std::string& argument : command) {

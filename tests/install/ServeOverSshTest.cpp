@@ -15,10 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "Navigation.h"
+#include "Callers.h"
 #include "Processes.h"
 #include "PtySession.h"
-#include "Screens.h"
 #include "SshServer.h"
 
 namespace {
@@ -38,51 +37,6 @@ long long NowMs() {
   return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-// A caller: ssh on a terminal of the test's, and the marker that finds its processes on the
-// server.
-struct Caller {
-  std::string Marker;
-  std::unique_ptr<PtySession> Session;
-};
-
-// Starts ssh for a caller on a terminal of its own.
-Caller Call(const SshServer& server, int number) {
-  Caller caller;
-  caller.Marker = "caller-" + std::to_string(number);
-  const std::vector<std::string> command = server.ClientCommand(caller.Marker);
-  caller.Session = std::make_unique<PtySession>([command] {
-    std::vector<char*> arguments;
-    for (const std::string& argument : command) {
-      arguments.push_back(const_cast<char*>(argument.c_str()));
-    }
-    arguments.push_back(nullptr);
-    char* environment[] = {const_cast<char*>("TERM=xterm-256color"),
-                           const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
-    execve(arguments[0], arguments.data(), environment);
-  });
-  return caller;
-}
-
-// Waits until each caller's terminal shows the screen after the keys.
-::testing::AssertionResult AllShow(std::vector<Caller>& callers, const std::string& keys,
-                                   int timeoutMilliseconds) {
-  const Headless::Frame frame = HeadlessFrames(keys).Last();
-  for (Caller& caller : callers) {
-    const auto shown = [&frame](const Emulator& screen) { return ShowsFrame(screen, frame); };
-    if (!caller.Session->WaitFor(shown, timeoutMilliseconds)) {
-      return ::testing::AssertionFailure()
-             << caller.Marker << " after \"" << keys
-             << "\": " << FrameMismatch(caller.Session->Screen(), frame);
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
-// Types the key on every caller's terminal.
-void TypeAll(std::vector<Caller>& callers, const std::string& key) {
-  for (Caller& caller : callers) caller.Session->Type(KeyBytes(key));
-}
-
 // True when none of the processes is left.
 bool AllGone(const std::vector<pid_t>& processes) {
   for (pid_t process : processes) {
@@ -97,7 +51,8 @@ TEST(ServeOverSshTest, ServesManyReadersAtOnceAndEndsTheCutOnes) {
   if (!SshServer::Available()) GTEST_SKIP() << "no OpenSSH server and client";
   SshServer server(ZOL_TEST_PREFIX "/usr/bin/zol");
   std::vector<Caller> callers;
-  for (int number = 0; number < Whole + Cut; number++) callers.push_back(Call(server, number));
+  for (int number = 0; number < Whole + Cut; number++)
+    callers.push_back(Call(server, "caller-" + std::to_string(number)));
 
   ASSERT_TRUE(AllShow(callers, "", FirstMilliseconds)) << server.Log();
   std::string keys;
