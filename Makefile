@@ -1,13 +1,18 @@
 # The reader's two everyday commands: `make run` builds and starts it, `make test` builds and runs
 # every test, once plainly and once with the address and undefined-behaviour sanitizers.
-# `make bench` prints what the terminal host sends for the program's real screens.
+# `make bench` prints what the terminal host sends for the program's real screens, and what 100
+# readers at once over SSH cost.
+# `make install` (PREFIX=/usr/local, DESTDIR honoured) installs the reader and the `zol` command,
+# `make uninstall` removes them again, `make deb` builds the Debian package in build/package/.
 BUILD ?= build
 SANITIZED_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 FUZZ_SECONDS ?= 300
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: run build test test-plain test-sanitized bench docs-frames fuzz setup clean
+.PHONY: run build test test-plain test-sanitized bench docs-frames fuzz setup clean install uninstall deb
 
 run: build
 	cd $(BUILD) && ./Zol-05.Exe
@@ -32,6 +37,18 @@ test-sanitized: setup
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target zol-bench
 	$(BUILD)/bench/zol-bench
+	cmake --build $(BUILD) -j $(JOBS) --target zol-serve-bench
+	$(BUILD)/bench/zol-serve-bench
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall:
+	cmake --build $(BUILD) --target uninstall
+
+deb: build
+	cd $(BUILD) && cpack -G DEB
+	@ls $(BUILD)/package/zol_*.deb
 
 docs-frames: build
 	cmake --build $(BUILD) -j $(JOBS) --target docs-frames

@@ -26,6 +26,12 @@ needed=(
   "strace:strace"
   "clang++:clang"
   "/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a:libclang-rt-14-dev"
+  # make deb and its test: dpkg-shlibdeps works out the Depends, lintian checks the package.
+  "dpkg-shlibdeps:dpkg-dev"
+  "lintian:lintian"
+  # The test and the benchmark of many readers over SSH run a private sshd of their own.
+  "/usr/sbin/sshd:openssh-server"
+  "/usr/bin/ssh:openssh-client"
 )
 
 missing=()
@@ -42,13 +48,28 @@ done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 if [[ $(id -u) -eq 0 ]]; then
-  apt_get=(apt-get)
+  as_root=()
 elif command -v sudo >/dev/null 2>&1; then
-  apt_get=(sudo apt-get)
+  as_root=(sudo)
 else
   echo "Please install these Debian packages first: ${missing[*]}" >&2
   exit 1
 fi
+apt_get=("${as_root[@]}" apt-get)
 echo "Installing ${missing[*]}" >&2
 "${apt_get[@]}" update -qq
+# The tests start an sshd of their own; the system's SSH service is neither started nor enabled
+# by installing the server (policy-rc.d answers 101: no service may start meanwhile).
+guard=""
+if [[ " ${missing[*]} " == *" openssh-server "* && ! -e /usr/sbin/policy-rc.d ]]; then
+  guard=/usr/sbin/policy-rc.d
+  printf '#!/bin/sh\nexit 101\n' | "${as_root[@]}" tee "$guard" >/dev/null
+  "${as_root[@]}" chmod 755 "$guard"
+fi
 DEBIAN_FRONTEND=noninteractive "${apt_get[@]}" install -y -qq "${missing[@]}" >/dev/null
+if [[ -n $guard ]]; then
+  "${as_root[@]}" rm -f "$guard"
+  if command -v systemctl >/dev/null 2>&1; then
+    "${as_root[@]}" systemctl disable ssh.service ssh.socket >/dev/null 2>&1 || true
+  fi
+fi

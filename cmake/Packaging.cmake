@@ -1,0 +1,91 @@
+# Installing the reader and packaging it for Debian. `make install` (cmake --install) puts the
+# reader under PREFIX/lib/zol/, the `zol` command in PREFIX/bin and its manual page in
+# PREFIX/share/man/man1; `make uninstall` removes what the last install put in place; `make deb`
+# (cpack) builds zol_<version>_<arch>.deb with the same files under /usr.
+set(ZOL_STAGED ${CMAKE_BINARY_DIR}/install)
+set(ZOL_MAINTAINER "Zol reader developers <zol@example.org>"
+    CACHE STRING "The Debian package's maintainer, as Name <address>")
+
+# What is installed is stripped of its symbols, as Debian wants. The reader is stripped before
+# its table of contents is appended: strip would drop the bytes behind the program.
+find_program(ZOL_GZIP gzip REQUIRED)
+add_custom_command(
+  OUTPUT ${ZOL_STAGED}/Zol-05.Exe ${ZOL_STAGED}/zol
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ZOL_STAGED}
+  COMMAND ${CMAKE_STRIP} --remove-section=.comment --remove-section=.note
+          -o ${ZOL_STAGED}/reader.stripped $<TARGET_FILE:zol>
+  COMMAND ${CMAKE_COMMAND} -DPROGRAM=${ZOL_STAGED}/reader.stripped -DINDEX=${ZOL_EDITION}/index.dat
+          -DLENGTH_HEADER=${CMAKE_SOURCE_DIR}/src/shell/Edition.h
+          -DOUTPUT=${ZOL_STAGED}/Zol-05.Exe -P ${CMAKE_SOURCE_DIR}/cmake/AppendIndex.cmake
+  COMMAND ${CMAKE_STRIP} --remove-section=.comment --remove-section=.note
+          -o ${ZOL_STAGED}/zol $<TARGET_FILE:zol-command>
+  DEPENDS zol zol-command ${ZOL_EDITION}/index.dat ${CMAKE_SOURCE_DIR}/cmake/AppendIndex.cmake
+  COMMENT "Stripping the reader and the zol command for installing"
+  VERBATIM)
+# The manual page and the package's changelog, compressed as Debian wants them (-n: no name or
+# time in the header, so the bytes depend on the text alone).
+# Both carry the project's version.
+configure_file(${CMAKE_SOURCE_DIR}/docs/zol.1 ${ZOL_STAGED}/zol.1 @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/debian/changelog.in ${ZOL_STAGED}/changelog @ONLY)
+add_custom_command(
+  OUTPUT ${ZOL_STAGED}/zol.1.gz ${ZOL_STAGED}/changelog.gz
+  COMMAND ${ZOL_GZIP} -9nkf ${ZOL_STAGED}/zol.1 ${ZOL_STAGED}/changelog
+  DEPENDS ${ZOL_STAGED}/zol.1 ${ZOL_STAGED}/changelog
+  VERBATIM)
+add_custom_target(zol-staged ALL DEPENDS ${ZOL_STAGED}/Zol-05.Exe ${ZOL_STAGED}/zol
+                                         ${ZOL_STAGED}/zol.1.gz ${ZOL_STAGED}/changelog.gz)
+
+install(PROGRAMS ${ZOL_STAGED}/zol DESTINATION bin)
+install(PROGRAMS ${ZOL_STAGED}/Zol-05.Exe DESTINATION lib/zol)
+install(FILES ${ZOL_STAGED}/zol.1.gz DESTINATION share/man/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/copyright ${ZOL_STAGED}/changelog.gz
+        DESTINATION share/doc/zol)
+
+# make uninstall's list: what the last install put in place, with its DESTDIR. CMake's own
+# manifest leaves DESTDIR out, and cpack overwrites it when it stages the package, so the list is
+# kept apart and a package's staging does not touch it. The tests' installs keep theirs elsewhere
+# (ZOL_INSTALL_LIST), so that they do not replace the user's.
+set(ZOL_INSTALLED_LIST ${CMAKE_BINARY_DIR}/installed-files.txt)
+install(CODE "
+  set(list \"\$ENV{ZOL_INSTALL_LIST}\")
+  if(NOT list)
+    set(list \"${ZOL_INSTALLED_LIST}\")
+  endif()
+  if(NOT \"\$ENV{DESTDIR}\" MATCHES \"/_CPack_Packages/\")
+    set(installed \${CMAKE_INSTALL_MANIFEST_FILES})
+    list(TRANSFORM installed PREPEND \"\$ENV{DESTDIR}\")
+    list(JOIN installed \"\\n\" installed)
+    file(WRITE \"\${list}\" \"\${installed}\\n\")
+  endif()")
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DLIST=${ZOL_INSTALLED_LIST} -P ${CMAKE_SOURCE_DIR}/cmake/Uninstall.cmake
+  VERBATIM)
+
+# The Debian package. Depends are worked out by dpkg-shlibdeps (dpkg-dev) from the libraries the
+# two programs link. SDL2 is opened with dlopen only when the reader shows a window instead of
+# using a terminal, so it is suggested, not required.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME zol)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "${ZOL_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reader of issue 5 of the Zol disk magazine")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "\
+Zol is a disk magazine of the text-mode art scene. This package holds its fifth
+issue, five full-screen pictures and 43 articles in six sections, with its
+menu, article lists and viewer, drawn in the terminal as the 80x25 colour text
+mode of a PC showed them. Type zol to read it. It can also be served to many
+callers at once through OpenSSH.")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZOL_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libsdl2-2.0-0")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+# cpack installs what is built and does not build it first (make deb builds before), so that the
+# package test never rebuilds the tree that is being tested.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+include(CPack)

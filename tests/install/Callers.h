@@ -1,0 +1,29 @@
+// Callers of the private sshd: each an `ssh -tt` on a pseudo-terminal of its own, typed on and
+// read as a caller's terminal would be. For the test and the benchmark of many readers at once.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PtySession.h"
+#include "SshServer.h"
+
+// A caller: ssh on a terminal of the test's, and the marker that finds its processes on the
+// server.
+struct Caller {
+  std::string Marker;
+  std::unique_ptr<PtySession> Session;
+};
+
+// Starts ssh for a caller with the marker on a terminal of its own.
+Caller Call(const SshServer& server, const std::string& marker);
+
+// Waits until each caller's terminal shows what the headless host shows after the keys.
+::testing::AssertionResult AllShow(std::vector<Caller>& callers, const std::string& keys,
+                                   int timeoutMilliseconds);
+
+// Types the key (a name as Navigation.h knows it) on every caller's terminal.
+void TypeAll(std::vector<Caller>& callers, const std::string& key);

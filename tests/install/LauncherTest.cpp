@@ -1,0 +1,290 @@
+// The installed zol command on pseudo-terminals of its own: as nobody from a folder it cannot
+// write, where it makes its run folder, every way it ends (with the reader's code and the run
+// folder gone), a stop and resume with its reader, the arguments it passes on, --help, --version.
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Navigation.h"
+#include "Processes.h"
+#include "PtySession.h"
+#include "support/Workspace.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* Zol = ZOL_TEST_PREFIX "/usr/bin/zol";
+constexpr int BootMilliseconds = 30000;  // generous: the sanitized build on a busy machine
+
+// How zol is started.
+struct ZolRun {
+  std::string Folder = "/";
+  std::vector<std::string> Arguments;
+  std::vector<std::string> Environment;  // besides TERM, COLORTERM and PATH
+  bool AsNobody = false;
+};
+
+// The entries of a folder.
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+// Becomes nobody, as an unprivileged user who cannot write most folders.
+void BecomeNobody() {
+  const passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 ||
+      setuid(nobody->pw_uid) != 0) {
+    _exit(121);
+  }
+}
+
+// Starts zol on a terminal of its own; the session's program is zol itself.
+std::unique_ptr<PtySession> StartZol(const ZolRun& run) {
+  return std::make_unique<PtySession>([run] {
+    if (run.AsNobody) BecomeNobody();
+    if (chdir(run.Folder.c_str()) != 0) _exit(120);
+    std::vector<std::string> variables = {"TERM=xterm-256color", "COLORTERM=truecolor",
+                                          "PATH=/usr/bin:/bin"};
+    variables.insert(variables.end(), run.Environment.begin(), run.Environment.end());
+    std::vector<char*> environment;
+    for (const std::string& variable : variables) {
+      environment.push_back(const_cast<char*>(variable.c_str()));
+    }
+    environment.push_back(nullptr);
+    std::vector<char*> arguments = {const_cast<char*>("zol")};
+    for (const std::string& argument : run.Arguments) {
+      arguments.push_back(const_cast<char*>(argument.c_str()));
+    }
+    arguments.push_back(nullptr);
+    execve(Zol, arguments.data(), environment.data());
+  });
+}
+
+// The monotonic clock in milliseconds.
+long long NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// The reader zol started, once it runs the installed program; 0 when there is none within the
+// deadline.
+pid_t ReaderOf(pid_t zol) {
+  const std::string program = fs::canonical(ZOL_TEST_PREFIX "/usr/lib/zol/Zol-05.Exe").string();
+  const long long deadline = NowMs() + BootMilliseconds;
+  while (NowMs() < deadline) {
+    for (pid_t child : ChildrenOf(zol)) {
+      if (ProgramOf(child) == program) return child;
+    }
+    usleep(10000);
+  }
+  return 0;
+}
+
+// The zol this test started: its own descendant running the installed command; 0 when there is
+// none within the deadline.
+pid_t StartedZol() {
+  const std::string command = fs::canonical(Zol).string();
+  const long long deadline = NowMs() + BootMilliseconds;
+  while (NowMs() < deadline) {
+    for (pid_t process : ProcessTree(getpid())) {
+      if (ProgramOf(process) == command) return process;
+    }
+    usleep(10000);
+  }
+  return 0;
+}
+
+// The exit code a session's program ended with; -1 when it did not end in time or by a signal.
+int ExitCode(PtySession& session) {
+  const int status = session.WaitForExit(BootMilliseconds);
+  return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST(LauncherTest, PrintsItsHelpAndItsVersion) {
+  struct Case {
+    const char* Option;
+    std::vector<std::string> Shows;
+  };
+  const Case cases[] = {
+      {"--help",
+       {"Usage: zol [OPTION]...", "--version", "Esc", "Ctrl-C", "Zol5.Dat", "XDG_RUNTIME_DIR",
+        "Exit status:", "255", "129"}},
+      {"--version", {"zol " ZOL_VERSION "\n"}},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.Option);
+    std::string output;
+    ASSERT_EQ(RunCapturing({Zol, each.Option}, output), 0);
+    for (const std::string& text : each.Shows)
+      EXPECT_NE(output.find(text), std::string::npos) << text;
+  }
+  std::string version;
+  RunCapturing({Zol, "--version"}, version);
+  EXPECT_EQ(version, "zol " ZOL_VERSION "\n");
+}
+
+// An unprivileged user starts zol in a folder they cannot write: the reader reaches its menu from
+// a run folder of its own (a private folder, holding the program and the extracted file), ends
+// with 0 on Escape, and leaves both that folder and the run folder's parent empty.
+TEST(LauncherTest, ReadsAsAnUnprivilegedUserFromAReadOnlyFolderAndLeavesNothing) {
+  const bool root = geteuid() == 0;
+  const passwd* nobody = getpwnam("nobody");
+  if (root && nobody == nullptr) GTEST_SKIP() << "no user nobody to run as";
+  const Workspace readOnly;
+  const Workspace temporary;
+  chmod(readOnly.Path().c_str(), 0555);
+  chmod(temporary.Path().c_str(), 01777);
+  ZolRun run;
+  run.Folder = readOnly.Path();
+  run.Environment = {"TMPDIR=" + temporary.Path()};
+  run.AsNobody = root;
+  const std::unique_ptr<PtySession> session = StartZol(run);
+  ASSERT_TRUE(ShowsScreenAfter(*session, "", "", BootMilliseconds));
+
+  const pid_t reader = ReaderOf(StartedZol());
+  ASSERT_GT(reader, 0);
+  const std::string folder = FolderOf(reader);
+  EXPECT_EQ(fs::path(folder).parent_path().string(), temporary.Path());
+  struct stat info {};
+  ASSERT_EQ(stat(folder.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
+  EXPECT_EQ(info.st_uid, root ? nobody->pw_uid : getuid());
+  EXPECT_TRUE(fs::exists(folder + "/Zol-05.Exe"));
+  EXPECT_TRUE(fs::exists(folder + "/Zol5.Dat"));
+
+  session->Type(KeyBytes("Esc"));
+  EXPECT_EQ(ExitCode(*session), 0);
+  EXPECT_TRUE(Entries(readOnly.Path()).empty());
+  EXPECT_TRUE(Entries(temporary.Path()).empty());
+}
+
+// The run folder goes into XDG_RUNTIME_DIR only when that is a folder of the user's own that no
+// one else may enter (not a link to one either); else into TMPDIR.
+TEST(LauncherTest, MakesItsRunFolderInAPrivateRuntimeFolderOnly) {
+  struct Case {
+    const char* Name;
+    mode_t RuntimeMode;  // 0: XDG_RUNTIME_DIR not set
+    bool AsLink;         // XDG_RUNTIME_DIR names a symbolic link to the folder
+    bool UsesRuntime;
+  };
+  const Case cases[] = {
+      {"a private runtime folder", 0700, false, true},
+      {"no runtime folder", 0, false, false},
+      {"a runtime folder others may enter", 0755, false, false},
+      {"a link to a private folder", 0700, true, false},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.Name);
+    const Workspace runtime;
+    const Workspace temporary;
+    chmod(runtime.Path().c_str(), each.RuntimeMode == 0 ? 0700 : each.RuntimeMode);
+    const std::string link = temporary.PathOf("link");
+    ZolRun run;
+    run.Environment = {"TMPDIR=" + temporary.Path()};
+    if (each.AsLink) fs::create_directory_symlink(runtime.Path(), link);
+    if (each.RuntimeMode != 0) {
+      run.Environment.push_back("XDG_RUNTIME_DIR=" + (each.AsLink ? link : runtime.Path()));
+    }
+    const std::unique_ptr<PtySession> session = StartZol(run);
+    ASSERT_TRUE(ShowsScreenAfter(*session, "", "", BootMilliseconds));
+    const pid_t reader = ReaderOf(StartedZol());
+    ASSERT_GT(reader, 0);
+    EXPECT_EQ(fs::path(FolderOf(reader)).parent_path().string(),
+              each.UsesRuntime ? runtime.Path() : temporary.Path());
+    session->Type(KeyBytes("Esc"));
+    EXPECT_EQ(ExitCode(*session), 0);
+    EXPECT_TRUE(Entries(runtime.Path()).empty());
+    EXPECT_EQ(Entries(temporary.Path()).size(), each.AsLink ? 1u : 0u);
+  }
+}
+
+// However the reader ends, zol ends with its code (128 plus the signal's number when a signal
+// ended it) and removes the run folder with the file the reader extracted.
+TEST(LauncherTest, EndsWithTheReadersCodeAndRemovesTheRunFolder) {
+  struct Case {
+    const char* Name;
+    std::function<void(PtySession&, pid_t zol, pid_t reader)> End;
+    int Code;
+  };
+  const Case cases[] = {
+      {"the break key", [](PtySession& session, pid_t, pid_t) { session.Type("\x03"); }, 255},
+      {"a hang-up sent to zol", [](PtySession&, pid_t zol, pid_t) { kill(zol, SIGHUP); }, 129},
+      {"SIGTERM sent to zol", [](PtySession&, pid_t zol, pid_t) { kill(zol, SIGTERM); }, 143},
+      {"the terminal closed", [](PtySession& session, pid_t, pid_t) { session.HangUp(); }, 129},
+      {"the reader killed", [](PtySession&, pid_t, pid_t reader) { kill(reader, SIGKILL); }, 137},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.Name);
+    const Workspace temporary;
+    ZolRun run;
+    run.Environment = {"TMPDIR=" + temporary.Path()};
+    const std::unique_ptr<PtySession> session = StartZol(run);
+    ASSERT_TRUE(WalkTo(*session, "Enter Enter"));  // in an article
+    const pid_t zol = StartedZol();
+    const pid_t reader = ReaderOf(zol);
+    ASSERT_GT(reader, 0);
+    each.End(*session, zol, reader);
+    EXPECT_EQ(ExitCode(*session), each.Code);
+    EXPECT_TRUE(Entries(temporary.Path()).empty());
+  }
+}
+
+// Ctrl-Z stops the reader and zol with it, so that the shell sees the job stopped; continued as
+// a shell's fg continues the job, the reader repaints and reads on.
+TEST(LauncherTest, StopsWithItsReaderAndGoesOnWhenContinued) {
+  const Workspace temporary;
+  ZolRun run;
+  run.Environment = {"TMPDIR=" + temporary.Path()};
+  const std::unique_ptr<PtySession> session = StartZol(run);
+  ASSERT_TRUE(WalkTo(*session, "Down Enter"));
+  const pid_t zol = StartedZol();
+  const pid_t reader = ReaderOf(zol);
+  ASSERT_GT(reader, 0);
+
+  session->Type("\x1a");
+  ASSERT_TRUE(session->WaitForStop(BootMilliseconds));
+  EXPECT_EQ(StateOf(reader), 'T');
+  session->ForgetScreen();
+  kill(-zol, SIGCONT);  // zol leads the job's process group
+  ASSERT_TRUE(ShowsScreenAfter(*session, "Down Enter", "", BootMilliseconds));
+  EXPECT_NE(StateOf(zol), 'T');
+  session->Type(KeyBytes("Esc"));
+  ASSERT_TRUE(ShowsScreenAfter(*session, "Down Enter Esc"));
+  session->Type(KeyBytes("Esc"));
+  EXPECT_EQ(ExitCode(*session), 0);
+  EXPECT_TRUE(Entries(temporary.Path()).empty());
+}
+
+// Options other than its own go to the reader as they were typed, behind the name zol.
+TEST(LauncherTest, PassesOtherArgumentsToTheReader) {
+  const Workspace temporary;
+  ZolRun run;
+  run.Arguments = {"--colours", "256"};
+  run.Environment = {"TMPDIR=" + temporary.Path()};
+  const std::unique_ptr<PtySession> session = StartZol(run);
+  const pid_t zol = StartedZol();
+  const pid_t reader = ReaderOf(zol);
+  ASSERT_GT(reader, 0);
+  EXPECT_EQ(ArgumentsOf(reader), (std::vector<std::string>{"zol", "--colours", "256"}));
+  kill(zol, SIGTERM);
+  EXPECT_EQ(ExitCode(*session), 143);
+  EXPECT_TRUE(Entries(temporary.Path()).empty());
+}
