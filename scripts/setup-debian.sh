@@ -24,6 +24,10 @@ needed=(
   "strace:strace"
   "clang++:clang"
   "/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a:libclang-rt-14-dev"
+  "emcc:emscripten"
+  "chromium:chromium"
+  "node:nodejs"
+  "npm:npm"
 )
 
 missing=()
@@ -37,7 +41,21 @@ for entry in "${needed[@]}"; do
   fi
 done
 
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+# The browser tests' node packages (puppeteer-core), as tests/web/package-lock.json pins them.
+install_node_packages() {
+  local folder
+  folder="$(dirname "$0")/../tests/web"
+  if [[ ! -e $folder/node_modules/.package-lock.json ||
+        $folder/package-lock.json -nt $folder/node_modules/.package-lock.json ]]; then
+    echo "Installing the browser tests' node packages" >&2
+    (cd "$folder" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+  fi
+}
+
+if [[ ${#missing[@]} -eq 0 ]]; then
+  install_node_packages
+  exit 0
+fi
 
 if [[ $(id -u) -eq 0 ]]; then
   apt_get=(apt-get)
@@ -50,3 +68,4 @@ fi
 echo "Installing ${missing[*]}" >&2
 "${apt_get[@]}" update -qq
 DEBIAN_FRONTEND=noninteractive "${apt_get[@]}" install -y -qq "${missing[@]}" >/dev/null
+install_node_packages

@@ -74,4 +74,10 @@ bool HasBlinkingCell(const unsigned char* cells) {
   return false;
 }
 
+bool SameCursor(const TextCursor& a, const TextCursor& b) {
+  if (!a.Shown || !b.Shown) return a.Shown == b.Shown;
+  return a.Column == b.Column && a.Row == b.Row && a.FirstLine == b.FirstLine &&
+         a.LastLine == b.LastLine;
+}
+
 }  // namespace Render

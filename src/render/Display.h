@@ -3,6 +3,8 @@
 // characters change every 16 frames of its 70 Hz, the cursor every 8).
 #pragma once
 
+#include "render/Picture.h"
+
 namespace Render {
 
 constexpr int ScreenPixelWidth = 720;   // 80 cells of 9 dots
@@ -37,5 +39,8 @@ long long UntilNextPhase(long long elapsedMilliseconds, bool blinking, bool curs
 
 // True when some cell of an 80x25 screen (character, attribute, ...) has its blink bit set.
 bool HasBlinkingCell(const unsigned char* cells);
+
+// Whether two cursors draw the same, so that a host need not draw the screen again.
+bool SameCursor(const TextCursor& a, const TextCursor& b);
 
 }  // namespace Render

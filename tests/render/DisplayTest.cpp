@@ -48,4 +48,14 @@ TEST(Display, BlinkingCharactersChangeEvery16FramesAndTheCursorEvery8) {
   EXPECT_EQ(Render::UntilNextPhase(0, false, false), -1);
 }
 
+TEST(Display, HiddenCursorsDrawTheSameWhereverTheyStandShownOnesOnlyInTheSamePlace) {
+  const Render::TextCursor hidden{false, 3, 4, 14, 15};
+  const Render::TextCursor shown{true, 3, 4, 14, 15};
+  EXPECT_TRUE(Render::SameCursor(hidden, Render::TextCursor{false, 70, 20, 0, 15}));
+  EXPECT_FALSE(Render::SameCursor(hidden, shown));
+  EXPECT_TRUE(Render::SameCursor(shown, Render::TextCursor{true, 3, 4, 14, 15}));
+  EXPECT_FALSE(Render::SameCursor(shown, Render::TextCursor{true, 3, 4, 13, 15}));
+  EXPECT_FALSE(Render::SameCursor(shown, Render::TextCursor{true, 3, 5, 14, 15}));
+}
+
 }  // namespace

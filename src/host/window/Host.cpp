@@ -37,13 +37,6 @@ bool IsModifierKey(SDL_Keycode symbol) {
          symbol == SDLK_NUMLOCKCLEAR || symbol == SDLK_SCROLLLOCK || symbol == SDLK_MODE;
 }
 
-// Whether two cursors draw the same.
-bool SameCursor(const Render::TextCursor& a, const Render::TextCursor& b) {
-  if (!a.Shown || !b.Shown) return a.Shown == b.Shown;
-  return a.Column == b.Column && a.Row == b.Row && a.FirstLine == b.FirstLine &&
-         a.LastLine == b.LastLine;
-}
-
 // Stores palette indices as pixels of the surface's format, bytesPerPixel bytes each.
 void StorePixels(std::uint8_t* out, int bytesPerPixel, const std::uint8_t* indices, int count,
                  const Uint32 (&mapped)[Render::PaletteColours]) {
@@ -185,7 +178,7 @@ void WindowHost::Present() {
   const std::uint8_t* cells = Pc::Hardware.ColourText;
   const bool unchanged = drawn_ && !surfaceChanged_ &&
                          std::memcmp(cells, shownCells_, Pc::ScreenBytes) == 0 &&
-                         SameCursor(options.Cursor, shownCursor_) &&
+                         Render::SameCursor(options.Cursor, shownCursor_) &&
                          (options.BlinkShown == shownBlink_ || !HasBlinkingCell(cells));
   if (unchanged) return;
   std::memcpy(shownCells_, cells, Pc::ScreenBytes);
