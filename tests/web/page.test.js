@@ -85,6 +85,19 @@ test('Escape ends with code 0 and Zol5.Dat gone, the closing picture stays, a ke
   await page.close();
 });
 
+test('Ctrl-C is the break key: the reader ends at once, as the PC\'s did', async () => {
+  const page = await newPage();
+  await support.openReader(page, url);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyC');
+  await page.keyboard.up('Control');
+  await page.waitForFunction(() => window.zol.ended, { timeout: support.ChangeMs });
+  assert.equal(await page.evaluate(() => window.zol.exitCode), 255);
+  // The break leaves the extracted table of contents behind, as on the PC.
+  assert.ok(await page.evaluate(() => window.zol.module.FS.analyzePath('/Zol5.Dat').exists));
+  await page.close();
+});
+
 test('blinking characters change every 229 ms', async () => {
   const screens = support.nativeScreens('Enter Down Enter');
   const article = screens['wait-03'];
@@ -125,29 +138,33 @@ test('blinking characters change every 229 ms', async () => {
   await page.close();
 });
 
-test('at two device pixels a CSS pixel each dot is exactly 2x2 device pixels', async () => {
+test('at 2 and at 1.5 device pixels a CSS pixel each dot is exactly 2x2 device pixels',
+     async () => {
   const screens = support.nativeScreens('Esc');
-  const page = await newPage({ width: 800, height: 520, deviceScaleFactor: 2 });
-  await support.openReader(page, url);
-  await support.waitForScreen(page, screens['wait-00'], 'the menu');
-  const box = await page.evaluate(() => {
-    const r = document.getElementById('screen').getBoundingClientRect();
-    return { left: r.left * 2, top: r.top * 2, width: r.width * 2, height: r.height * 2 };
-  });
-  assert.deepEqual([box.width, box.height], [1440, 800]);
-  assert.ok(Number.isInteger(box.left) && Number.isInteger(box.top), JSON.stringify(box));
-  const shot = support.decodePng(Buffer.from(await page.screenshot({ type: 'png' })));
   const menu = screens['wait-00'].on;
-  let wrong = 0;
-  for (let y = 0; y < 800; y++) {
-    for (let x = 0; x < 1440; x++) {
-      const from = ((y >> 1) * 720 + (x >> 1)) * 4;
-      const at = ((box.top + y) * shot.width + box.left + x) * 4;
-      if (shot.pixels.readUIntBE(at, 3) !== menu.pixels.readUIntBE(from, 3)) wrong++;
+  for (const [ratio, width, height] of [[2, 800, 520], [1.5, 1100, 700]]) {
+    const page = await newPage({ width, height, deviceScaleFactor: ratio });
+    await support.openReader(page, url);
+    await support.waitForScreen(page, screens['wait-00'], 'the menu');
+    // Layout keeps CSS pixels in 64ths, so at 1.5 a size may be a 64th off a whole device pixel.
+    const box = await page.evaluate((r) => {
+      const rect = document.getElementById('screen').getBoundingClientRect();
+      return { left: Math.round(rect.left * r), top: Math.round(rect.top * r),
+               width: Math.round(rect.width * r), height: Math.round(rect.height * r) };
+    }, ratio);
+    assert.deepEqual([box.width, box.height], [1440, 800], `at ${ratio}`);
+    const shot = support.decodePng(Buffer.from(await page.screenshot({ type: 'png' })));
+    let wrong = 0;
+    for (let y = 0; y < 800; y++) {
+      for (let x = 0; x < 1440; x++) {
+        const from = ((y >> 1) * 720 + (x >> 1)) * 4;
+        const at = ((box.top + y) * shot.width + box.left + x) * 4;
+        if (shot.pixels.readUIntBE(at, 3) !== menu.pixels.readUIntBE(from, 3)) wrong++;
+      }
     }
+    assert.equal(wrong, 0, `at ${ratio}, ${wrong} device pixels differ from their dot`);
+    await page.close();
   }
-  assert.equal(wrong, 0, `${wrong} device pixels differ from their dot`);
-  await page.close();
 });
 
 test('the 4:3 switch shows the renderer\'s stretched picture', async () => {
@@ -163,8 +180,8 @@ test('the 4:3 switch shows the renderer\'s stretched picture', async () => {
   await page.close();
 });
 
-test('the touch keys and the wheel scroll an article', async () => {
-  const screens = support.nativeScreens('Down Enter Enter PgDn Down Down Down Down');
+test('the touch keys, the wheel and a swipe scroll an article', async () => {
+  const screens = support.nativeScreens('Down Enter Enter PgDn Down Down Down Down Down Down Down');
   const page = await newPage({ width: 800, height: 700, deviceScaleFactor: 1, hasTouch: true,
                                isMobile: true });
   await support.openReader(page, url);
@@ -188,5 +205,11 @@ test('the touch keys and the wheel scroll an article', async () => {
   await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
   await page.mouse.wheel({ deltaY: 100 });
   await support.waitForScreen(page, screens['wait-08'], 'the article three rows further');
+  // A swipe up over three rows of the screen (16 CSS pixels each here) scrolls three rows.
+  const x = box.x + box.width / 2, y = box.y + box.height / 2;
+  await page.touchscreen.touchStart(x, y);
+  for (let step = 1; step <= 6; step++) await page.touchscreen.touchMove(x, y - step * 8);
+  await page.touchscreen.touchEnd();
+  await support.waitForScreen(page, screens['wait-11'], 'the article after a swipe of three rows');
   await page.close();
 });
