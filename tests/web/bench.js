@@ -67,6 +67,10 @@ async function load(browser, url) {
     console.log(`  menu                       ${menu.toFixed(1)} ms after navigation (median of ${Loads})`);
     console.log(`  longest frame drawn        ${longest.toFixed(2)} ms of ` +
                 `${loads.reduce((s, l) => s + l.frames, 0)} frames (goal <= 4 ms)`);
+    const missed = [[gzip <= 130 * 1024, 'the site under gzip -9'], [first <= 60, 'the boot picture'],
+                    [longest <= 4, 'the longest frame']].filter(([met]) => !met);
+    console.log(missed.length === 0 ? '\nEvery web goal is met.'
+                : `\nWeb goals missed here: ${missed.map(([, what]) => what).join(', ')}.`);
   } finally {
     await browser.close();
     server.close();
