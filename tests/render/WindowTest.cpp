@@ -152,8 +152,16 @@ TEST_F(ReaderInWindow, TheWheelScrollsAnArticleThreeRowsANotch) {
   const Render::Image scrolled = PictureOf(run.Frames[6], false);
   ASSERT_NE(article.Pixels, scrolled.Pixels);  // the article is long enough to scroll
   ASSERT_EQ(WaitForPicture(xvfb_.Display(), window_, {menu_}, StartMilliseconds), 0);
-  Type("Down Return Return");
-  ASSERT_EQ(WaitForPicture(xvfb_.Display(), window_, {article}, ChangeMilliseconds), 0);
+  // One key at a time: the program throws away keys typed ahead of a screen.
+  const char* const keys[] = {"Down", "Return", "Return"};
+  for (int i = 0; i < 3; i++) {
+    Type(keys[i]);
+    ASSERT_EQ(WaitForPicture(xvfb_.Display(), window_,
+                             {PictureOf(run.Frames[static_cast<std::size_t>(i + 1)], false)},
+                             ChangeMilliseconds),
+              0)
+        << "after " << keys[i];
+  }
   // Button 5 is a notch of the wheel towards the user, button 4 one away.
   const std::string over = "xdotool mousemove --window " + window_ + " 360 200 click ";
   RenderTest::RunOnDisplay(xvfb_.Display(), over + "5");
