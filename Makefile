@@ -1,7 +1,8 @@
 # The reader's two everyday commands: `make run` builds and starts it, `make test` builds and runs
-# every test, once plainly and once with the address and undefined-behaviour sanitizers.
-# `make bench` prints what the terminal host sends for the program's real screens, and what 100
-# readers at once over SSH cost.
+# every test, once plainly and once with the address and undefined-behaviour sanitizers, and the
+# web edition's tests once in headless chromium. `make web` builds the web edition; `make bench`
+# prints what the terminal host sends for the program's real screens, what 100 readers at once
+# over SSH cost, and the web edition's figures.
 # `make install` (PREFIX=/usr/local, DESTDIR honoured) installs the reader and the `zol` command,
 # `make uninstall` removes them again, `make deb` builds the Debian package in build/package/.
 BUILD ?= build
@@ -12,7 +13,12 @@ FUZZ_SECONDS ?= 300
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: run build test test-plain test-sanitized bench docs-frames fuzz setup clean install uninstall deb
+WEB_BUILD ?= build-web
+# Debian's emscripten finds its node modules there; a node installed from elsewhere does not.
+export NODE_PATH := /usr/share/nodejs
+
+.PHONY: run build test test-plain test-sanitized test-web web bench docs-frames fuzz setup clean \
+        install uninstall deb
 
 run: build
 	cd $(BUILD) && ./Zol-05.Exe
@@ -21,7 +27,7 @@ build: setup
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: test-plain test-sanitized
+test: test-plain test-sanitized test-web
 
 test-plain: setup
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON >/dev/null
@@ -34,11 +40,28 @@ test-sanitized: setup
 	cd $(SANITIZED_BUILD) && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-bench: build
+# `make web` builds the web edition into $(WEB_BUILD)/site/: the art converter and the glyph
+# table's generator are built and run natively, the reader itself by emscripten.
+web: setup
+	cmake -S tools -B $(WEB_BUILD)/tools -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(WEB_BUILD)/tools -j $(JOBS) --target ansconv zolglyphs
+	emcmake cmake -S src/host/web -B $(WEB_BUILD)/wasm -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON \
+	  -DZOL_NATIVE_TOOLS=$(CURDIR)/$(WEB_BUILD)/tools -DZOL_SITE=$(CURDIR)/$(WEB_BUILD)/site >/dev/null
+	cmake --build $(WEB_BUILD)/wasm -j $(JOBS)
+
+# The web edition in Debian's chromium against the native reader's screens (built in $(BUILD)).
+test-web: web
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target zol zol-web-screens ansrender
+	cd tests/web && ZOL_SITE=$(CURDIR)/$(WEB_BUILD)/site ZOL_NATIVE_BUILD=$(CURDIR)/$(BUILD) \
+	  node --test --test-reporter=tap
+
+bench: build web
 	cmake --build $(BUILD) -j $(JOBS) --target zol-bench
 	$(BUILD)/bench/zol-bench
 	cmake --build $(BUILD) -j $(JOBS) --target zol-serve-bench
 	$(BUILD)/bench/zol-serve-bench
+	cd tests/web && ZOL_SITE=$(CURDIR)/$(WEB_BUILD)/site node bench.js
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
@@ -62,4 +85,4 @@ setup:
 	@scripts/setup-debian.sh
 
 clean:
-	rm -rf $(BUILD) $(SANITIZED_BUILD) build-fuzz
+	rm -rf $(BUILD) $(SANITIZED_BUILD) $(WEB_BUILD) build-fuzz

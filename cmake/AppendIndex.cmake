@@ -1,5 +1,7 @@
-# Makes Zol-05.Exe: the linked program followed by the edition's index file. The program copies
+# Makes Zol-05.Exe: the linked program followed by the edition's index file (or, for the web,
+# zol.wasm with the index as its last section). The program copies
 # its last bytes out by a length built into it, so that length and the file's size must agree.
+cmake_policy(VERSION 3.20)
 file(STRINGS ${LENGTH_HEADER} length_line REGEX "IndexFileLength = [0-9]+;")
 string(REGEX MATCH "IndexFileLength = ([0-9]+)" unused "${length_line}")
 set(built_in_length "${CMAKE_MATCH_1}")
@@ -11,10 +13,49 @@ if(NOT index_size EQUAL built_in_length)
   message(FATAL_ERROR "${INDEX} is ${index_size} bytes, but the program copies out "
                       "${built_in_length} (IndexFileLength in ${LENGTH_HEADER})")
 endif()
+# A WebAssembly module carries the index as its last custom section, named WASM_SECTION: the
+# section's header (id 0, its size and its name, sizes as LEB128) goes between the two.
+set(between "")
+if(WASM_SECTION)
+  string(LENGTH "${WASM_SECTION}" name_length)
+  math(EXPR section_size "1 + ${name_length} + ${index_size}")
+  set(header_escapes "\\x00")
+  foreach(number IN ITEMS ${section_size} ${name_length})
+    while(TRUE)
+      math(EXPR low "${number} % 128")
+      math(EXPR number "${number} / 128")
+      if(number GREATER 0)
+        math(EXPR low "${low} + 128")
+      endif()
+      math(EXPR low "${low}" OUTPUT_FORMAT HEXADECIMAL)
+      string(SUBSTRING "${low}" 2 -1 digits)
+      string(LENGTH "${digits}" digit_count)
+      if(digit_count EQUAL 1)
+        set(digits "0${digits}")
+      endif()
+      string(APPEND header_escapes "\\x${digits}")
+      if(number EQUAL 0)
+        break()
+      endif()
+    endwhile()
+  endforeach()
+  set(between ${OUTPUT}.section)
+  execute_process(COMMAND printf "${header_escapes}${WASM_SECTION}" OUTPUT_FILE ${between}
+                  RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "could not write ${between}")
+  endif()
+endif()
 # Written beside and renamed over, so that a reader still running from the old file is no obstacle.
-execute_process(COMMAND cat ${PROGRAM} ${INDEX} OUTPUT_FILE ${OUTPUT}.new RESULT_VARIABLE failed)
+execute_process(COMMAND cat ${PROGRAM} ${between} ${INDEX} OUTPUT_FILE ${OUTPUT}.new
+                RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "could not write ${OUTPUT}.new")
+endif()
+if(WASM_SECTION)
+  file(REMOVE ${between})
+  file(RENAME ${OUTPUT}.new ${OUTPUT})
+  return()
 endif()
 file(CHMOD ${OUTPUT}.new PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
      WORLD_READ WORLD_EXECUTE)

@@ -32,6 +32,10 @@ needed=(
   # The test and the benchmark of many readers over SSH run a private sshd of their own.
   "/usr/sbin/sshd:openssh-server"
   "/usr/bin/ssh:openssh-client"
+  "emcc:emscripten"
+  "chromium:chromium"
+  "node:nodejs"
+  "npm:npm"
 )
 
 missing=()
@@ -45,7 +49,21 @@ for entry in "${needed[@]}"; do
   fi
 done
 
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+# The browser tests' node packages (puppeteer-core), as tests/web/package-lock.json pins them.
+install_node_packages() {
+  local folder
+  folder="$(dirname "$0")/../tests/web"
+  if [[ ! -e $folder/node_modules/.package-lock.json ||
+        $folder/package-lock.json -nt $folder/node_modules/.package-lock.json ]]; then
+    echo "Installing the browser tests' node packages" >&2
+    (cd "$folder" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+  fi
+}
+
+if [[ ${#missing[@]} -eq 0 ]]; then
+  install_node_packages
+  exit 0
+fi
 
 if [[ $(id -u) -eq 0 ]]; then
   as_root=()
@@ -73,3 +91,5 @@ if [[ -n $guard ]]; then
     "${as_root[@]}" systemctl disable ssh.service ssh.socket >/dev/null 2>&1 || true
   fi
 fi
+
+install_node_packages

@@ -81,6 +81,10 @@ void Picture::DotRow(int dotRow, std::uint8_t* indices) const {
     for (int dot = CellDots - 1; dot >= 0; dot--) {
       const auto index =
           static_cast<std::uint8_t>(((dots >> dot) & 1) != 0 ? foreground : background);
+      if (scale == 1) {
+        *out++ = index;  // the common case, without a call to fill a single dot
+        continue;
+      }
       std::fill_n(out, scale, index);
       out += scale;
     }

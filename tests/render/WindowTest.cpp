@@ -1,7 +1,7 @@
 // The reader in a window of its own: started without a terminal on a virtual X display, its
-// window shows exactly the renderer's picture of each screen, takes the keyboard's keys, waits
-// after the end for a key, and treats closing as the break key. Without a display, or without
-// a display server, it says why and extracts nothing.
+// window shows exactly the renderer's picture of each screen, takes the keyboard's keys and the
+// wheel, waits after the end for a key, and treats closing as the break key. Without a display,
+// or without a display server, it says why and extracts nothing.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -141,6 +141,33 @@ TEST_F(ReaderInWindow, ShowsTheRenderersPictureTakesKeysAndEndsWithEscapeAndAKey
   Type("Return");
   EXPECT_EQ(reader_->WaitForExit(ChangeMilliseconds), 0) << ReadText(log_.string());
   EXPECT_EQ(ReadText(log_.string()), "");
+}
+
+TEST_F(ReaderInWindow, TheWheelScrollsAnArticleThreeRowsANotch) {
+  Workspace headless;
+  headless.CopyBuiltProgram();
+  const Headless::RunResult run = headless.Run("Down Enter Enter Down Down Down Up Up Up");
+  ASSERT_TRUE(run.RanOutOfKeys);
+  const Render::Image article = PictureOf(run.Frames[3], false);
+  const Render::Image scrolled = PictureOf(run.Frames[6], false);
+  ASSERT_NE(article.Pixels, scrolled.Pixels);  // the article is long enough to scroll
+  ASSERT_EQ(WaitForPicture(xvfb_.Display(), window_, {menu_}, StartMilliseconds), 0);
+  // One key at a time: the program throws away keys typed ahead of a screen.
+  const char* const keys[] = {"Down", "Return", "Return"};
+  for (int i = 0; i < 3; i++) {
+    Type(keys[i]);
+    ASSERT_EQ(WaitForPicture(xvfb_.Display(), window_,
+                             {PictureOf(run.Frames[static_cast<std::size_t>(i + 1)], false)},
+                             ChangeMilliseconds),
+              0)
+        << "after " << keys[i];
+  }
+  // Button 5 is a notch of the wheel towards the user, button 4 one away.
+  const std::string over = "xdotool mousemove --window " + window_ + " 360 200 click ";
+  RenderTest::RunOnDisplay(xvfb_.Display(), over + "5");
+  EXPECT_EQ(WaitForPicture(xvfb_.Display(), window_, {scrolled}, ChangeMilliseconds), 0);
+  RenderTest::RunOnDisplay(xvfb_.Display(), over + "4");
+  EXPECT_EQ(WaitForPicture(xvfb_.Display(), window_, {article}, ChangeMilliseconds), 0);
 }
 
 TEST_F(ReaderInWindow, ClosingTheWindowIsTheBreakKey) {

@@ -86,10 +86,18 @@ void PaceByte() {
   if (nowNs - NextByteDueNs > RestartAfterNs) NextByteDueNs = nowNs;
   NextByteDueNs += static_cast<long long>(ByteDelayMicroseconds) * 1000;
   if (NextByteDueNs <= nowNs) return;
+#ifdef __EMSCRIPTEN__
+  // Emscripten's clock_nanosleep ignores TIMER_ABSTIME: sleep the time that remains instead.
+  const long long remainingNs = NextByteDueNs - nowNs;
+  const timespec pause{static_cast<time_t>(remainingNs / 1000000000LL),
+                       static_cast<long>(remainingNs % 1000000000LL)};
+  nanosleep(&pause, nullptr);
+#else
   const timespec due{static_cast<time_t>(NextByteDueNs / 1000000000LL),
                      static_cast<long>(NextByteDueNs % 1000000000LL)};
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) == EINTR) {
   }
+#endif
 }
 
 // Opens name in the current directory with the flags, into a free slot of the table. Only a

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "host/HostClock.h"
+#include "host/WheelScroll.h"
 #include "host/window/Keys.h"
-#include "host/window/Layout.h"
+#include "render/Display.h"
 
 namespace Window {
 
@@ -25,26 +26,15 @@ constexpr int LongestWaitMilliseconds = 500;
 constexpr const char* EndedTitle = "Zol #5 (ended: press a key or close the window)";
 
 using HostClock::NowMilliseconds;
-
-// True when some cell of the screen has its blink bit set.
-bool HasBlinkingCell(const std::uint8_t* cells) {
-  for (int at = 1; at < Pc::ScreenBytes; at += 2) {
-    if ((cells[at] & 0x80) != 0) return true;
-  }
-  return false;
-}
+using Render::BlinkShownAt;
+using Render::CursorLitAt;
+using Render::HasBlinkingCell;
+using Render::UntilNextPhase;
 
 // True for the keys that only modify others, which do not count as the key that closes.
 bool IsModifierKey(SDL_Keycode symbol) {
   return (symbol >= SDLK_LCTRL && symbol <= SDLK_RGUI) || symbol == SDLK_CAPSLOCK ||
          symbol == SDLK_NUMLOCKCLEAR || symbol == SDLK_SCROLLLOCK || symbol == SDLK_MODE;
-}
-
-// Whether two cursors draw the same.
-bool SameCursor(const Render::TextCursor& a, const Render::TextCursor& b) {
-  if (!a.Shown || !b.Shown) return a.Shown == b.Shown;
-  return a.Column == b.Column && a.Row == b.Row && a.FirstLine == b.FirstLine &&
-         a.LastLine == b.LastLine;
 }
 
 // Stores palette indices as pixels of the surface's format, bytesPerPixel bytes each.
@@ -81,7 +71,7 @@ WindowHost::WindowHost(const SdlLibrary& sdl, SDL_Window* window)
 void WindowHost::WaitForKey() {
   HandleWaitingEvents();
   Present();
-  while (!Pc::KeyOrBreakWaiting()) WaitForEvents();
+  while (!Pc::KeyOrBreakWaiting() && !wheel_.TypeRow()) WaitForEvents();
 }
 
 void WindowHost::CollectTypedKeys() {
@@ -137,6 +127,16 @@ void WindowHost::Handle(const SDL_Event& event) {
       if (key.Meaning == KeyMeaning::Keystroke) Pc::PushKey(key.Key);  // a full buffer drops it
       break;
     }
+    case SDL_MOUSEWHEEL: {
+      if (ended_) break;
+      // SDL before 2.0.18 leaves preciseY at 0 and counts whole notches only.
+      float notches =
+          event.wheel.preciseY != 0 ? event.wheel.preciseY : static_cast<float>(event.wheel.y);
+      if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      // SDL's positive is away from the user: towards the start of the text.
+      wheel_.AddNotches(-static_cast<double>(notches));
+      break;
+    }
     case SDL_TEXTINPUT: {
       if (ended_) break;
       Pc::KeyStroke keys[MostTextKeys];
@@ -178,7 +178,7 @@ void WindowHost::Present() {
   const std::uint8_t* cells = Pc::Hardware.ColourText;
   const bool unchanged = drawn_ && !surfaceChanged_ &&
                          std::memcmp(cells, shownCells_, Pc::ScreenBytes) == 0 &&
-                         SameCursor(options.Cursor, shownCursor_) &&
+                         Render::SameCursor(options.Cursor, shownCursor_) &&
                          (options.BlinkShown == shownBlink_ || !HasBlinkingCell(cells));
   if (unchanged) return;
   std::memcpy(shownCells_, cells, Pc::ScreenBytes);
@@ -195,7 +195,7 @@ void WindowHost::Present() {
 bool WindowHost::Draw(const Render::RenderOptions& phases) {
   SDL_Surface* surface = sdl_.SDL_GetWindowSurface(window_);
   if (surface == nullptr) return false;
-  const Placement placement = PlaceScreen(surface->w, surface->h);
+  const Render::Placement placement = Render::PlaceScreen(surface->w, surface->h);
   Render::RenderOptions options = phases;
   options.Scale = placement.Scale;
   const Render::Picture picture(Render::ScreenCells(shownCells_), options);

@@ -1,13 +1,14 @@
 // The window host: brings the PC to a window of its own through SDL2. It shows the screen as the
 // VGA draws it (the renderer's pixels at the largest whole scale the window allows), keeps
 // blinking characters and the cursor blinking at the card's rate while the program waits, turns
-// the window's key events into PC keystrokes, and takes the window's closing as the break key.
-// When the program ends by itself its last screen stays until a key is pressed or the window
-// is closed, as the PC's screen stayed after the program.
+// the window's key events into PC keystrokes and its wheel into Up and Down, and takes the window's
+// closing as the break key. When the program ends by itself its last screen stays until a key is
+// pressed or the window is closed, as the PC's screen stayed after the program.
 #pragma once
 
 #include <cstdint>
 
+#include "host/WheelScroll.h"
 #include "host/window/Sdl.h"
 #include "platform/Pc.h"
 #include "render/Picture.h"
@@ -53,6 +54,7 @@ class WindowHost final : public Pc::Host {
   Render::TextCursor shownCursor_;
   bool shownBlink_ = true;
   long long lastDrawn_ = 0;
+  WheelScroll::Accumulator wheel_;  // the wheel's rows not yet scrolled
 };
 
 }  // namespace Window

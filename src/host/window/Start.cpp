@@ -9,15 +9,18 @@
 #include <string>
 
 #include "host/window/Host.h"
-#include "host/window/Layout.h"
 #include "host/window/Sdl.h"
 #include "platform/Dos.h"
 #include "platform/Pc.h"
+#include "render/Display.h"
 #include "shell/Program.h"
 
 namespace Window {
 
 namespace {
+
+using Render::ScreenPixelHeight;
+using Render::ScreenPixelWidth;
 
 // Whether an environment variable is set to something.
 bool Named(const char* value) {
@@ -43,7 +46,7 @@ std::string DisplayNames(const char* x11, const char* wayland) {
 SDL_Window* OpenWindow(const SdlLibrary& sdl) {
   SDL_Rect usable{0, 0, ScreenPixelWidth, ScreenPixelHeight};
   if (sdl.SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
-  const int scale = InitialScale(usable.w, usable.h);
+  const int scale = Render::InitialScale(usable.w, usable.h);
   SDL_Window* window = sdl.SDL_CreateWindow("Zol #5", SDL_WINDOWPOS_CENTERED,
                                             SDL_WINDOWPOS_CENTERED, ScreenPixelWidth * scale,
                                             ScreenPixelHeight * scale, SDL_WINDOW_RESIZABLE);

@@ -1,9 +1,9 @@
-// The window's placement arithmetic and the VGA's blink clock, counted in frames of 70 Hz.
-#include "host/window/Layout.h"
+// The placement arithmetic and the VGA's blink clock, counted in frames of 70 Hz.
+#include "render/Display.h"
 
 #include <algorithm>
 
-namespace Window {
+namespace Render {
 
 namespace {
 
@@ -31,11 +31,15 @@ long long UntilChange(long long elapsedMilliseconds, long long period) {
 
 }  // namespace
 
-Placement PlaceScreen(int surfaceWidth, int surfaceHeight) {
+Placement PlacePicture(int surfaceWidth, int surfaceHeight, int pictureWidth, int pictureHeight) {
   const int scale =
-      std::max(1, std::min(surfaceWidth / ScreenPixelWidth, surfaceHeight / ScreenPixelHeight));
-  return Placement{scale, (surfaceWidth - ScreenPixelWidth * scale) / 2,
-                   (surfaceHeight - ScreenPixelHeight * scale) / 2};
+      std::max(1, std::min(surfaceWidth / pictureWidth, surfaceHeight / pictureHeight));
+  return Placement{scale, (surfaceWidth - pictureWidth * scale) / 2,
+                   (surfaceHeight - pictureHeight * scale) / 2};
+}
+
+Placement PlaceScreen(int surfaceWidth, int surfaceHeight) {
+  return PlacePicture(surfaceWidth, surfaceHeight, ScreenPixelWidth, ScreenPixelHeight);
 }
 
 int InitialScale(int usableWidth, int usableHeight) {
@@ -62,4 +66,18 @@ long long UntilNextPhase(long long elapsedMilliseconds, bool blinking, bool curs
   return until;
 }
 
-}  // namespace Window
+bool HasBlinkingCell(const unsigned char* cells) {
+  constexpr int ScreenBytes = 80 * 25 * 2;
+  for (int at = 1; at < ScreenBytes; at += 2) {
+    if ((cells[at] & 0x80) != 0) return true;
+  }
+  return false;
+}
+
+bool SameCursor(const TextCursor& a, const TextCursor& b) {
+  if (!a.Shown || !b.Shown) return a.Shown == b.Shown;
+  return a.Column == b.Column && a.Row == b.Row && a.FirstLine == b.FirstLine &&
+         a.LastLine == b.LastLine;
+}
+
+}  // namespace Render

@@ -1,0 +1,175 @@
+// The web host's waits, drawing and end, and the page's side of them (Module.zol* in index.html).
+#include "host/web/WebHost.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/HostClock.h"
+#include "render/Display.h"
+#include "render/VgaFont.h"
+
+namespace Web {
+
+namespace {
+
+// While the program writes without waiting (the progress bar), the page is drawn at most this
+// often, about once a frame of a 60 Hz display.
+constexpr long long ProgressFrameMilliseconds = 16;
+// The longest single wait for the page's events.
+constexpr int LongestWaitMilliseconds = 500;
+
+constexpr int StretchedHeight = 540;
+
+// The canvas's pixels, red, green, blue and opacity a byte each, row after row.
+std::uint32_t Pixels[Render::ScreenPixelWidth * StretchedHeight];
+
+// True when some cell of a row of cells has its blink bit set.
+bool RowBlinks(const std::uint8_t* row) {
+  for (int at = 1; at < Pc::ScreenColumns * 2; at += 2) {
+    if ((row[at] & 0x80) != 0) return true;
+  }
+  return false;
+}
+
+// A colour as the canvas's bytes hold it, in a little-endian word.
+std::uint32_t CanvasPixel(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  return 0xFF000000u | static_cast<std::uint32_t>(blue) << 16 |
+         static_cast<std::uint32_t>(green) << 8 | red;
+}
+
+// The page's part: Module.zolShowFrame puts the pixels of lines top to bottom (excluded) on the
+// canvas (and notes how long the frame took), zolWaitForInput resolves on the page's next key,
+// wheel or tap or after the time, zolYield lets the page draw, zolKeyWait and zolEnded tell it
+// where the program is.
+EM_JS(void, ShowFrameOnPage,
+      (const std::uint32_t* pixels, int width, int height, int top, int bottom, double ms), {
+        Module.zolShowFrame(HEAPU8.subarray(pixels, pixels + width * height * 4), width, height,
+                            top, bottom, ms);
+      });
+EM_ASYNC_JS(void, WaitOnPage, (int milliseconds), { await Module.zolWaitForInput(milliseconds); });
+EM_ASYNC_JS(void, YieldToPage, (), { await Module.zolYield(); });
+EM_JS(void, TellKeyWait, (), { Module.zolKeyWait(); });
+EM_JS(void, TellEnd, (int exitCode), { Module.zolEnded(exitCode); });
+EM_JS(void, BeepOnPage, (), { Module.zolBeep(); });
+
+}  // namespace
+
+void WebHost::WaitForKey() {
+  Present();
+  TellKeyWait();
+  while (!Pc::KeyOrBreakWaiting() && !wheel_.TypeRow()) WaitForEvents();
+}
+
+void WebHost::Beep() {
+  BeepOnPage();
+}
+
+void WebHost::ScreenChanged() {
+  const long long now = HostClock::NowMilliseconds();
+  if (now - lastDrawn_ < ProgressFrameMilliseconds) return;
+  Present();
+  YieldToPage();  // the page shows the frame and answers meanwhile
+  lastDrawn_ = HostClock::NowMilliseconds();
+}
+
+void WebHost::EndProgram(int exitCode) {
+  ended_ = true;
+  Present();
+  TellEnd(exitCode);
+  for (;;) WaitForEvents();  // the closing picture blinks on until the page starts anew
+}
+
+void WebHost::SetMonitorAspect(bool stretched) {
+  stretched_ = stretched;
+  drawn_ = false;
+  Present();
+}
+
+void WebHost::WaitForEvents() {
+  const long long elapsed = HostClock::NowMilliseconds();
+  const bool blinking = drawn_ && Render::HasBlinkingCell(shownCells_);
+  const bool cursor = Render::HardwareCursor(Pc::Hardware).Shown;
+  const long long until = Render::UntilNextPhase(elapsed, blinking, cursor);
+  WaitOnPage(static_cast<int>(until < 0 ? LongestWaitMilliseconds
+                                        : std::min<long long>(until, LongestWaitMilliseconds)));
+  Present();
+}
+
+void WebHost::Present() {
+  const long long elapsed = HostClock::NowMilliseconds();
+  Render::RenderOptions options;
+  options.BlinkShown = Render::BlinkShownAt(elapsed);
+  options.Cursor = Render::HardwareCursor(Pc::Hardware);
+  options.Cursor.Shown = options.Cursor.Shown && Render::CursorLitAt(elapsed);
+  options.MonitorAspect = stretched_;
+  const std::uint8_t* cells = Pc::Hardware.ColourText;
+  const bool unchanged = drawn_ && std::memcmp(cells, shownCells_, Pc::ScreenBytes) == 0 &&
+                         Render::SameCursor(options.Cursor, shownCursor_) &&
+                         (options.BlinkShown == shownBlink_ || !Render::HasBlinkingCell(cells));
+  if (unchanged) return;
+  int firstRow = 0;
+  int endRow = Pc::ScreenRows;
+  if (drawn_ && !stretched_) ChangedRows(options, firstRow, endRow);
+  std::memcpy(shownCells_, cells, Pc::ScreenBytes);
+  Draw(options, firstRow, endRow);
+  shownCursor_ = options.Cursor;
+  shownBlink_ = options.BlinkShown;
+  drawn_ = true;
+}
+
+void WebHost::ChangedRows(const Render::RenderOptions& options, int& firstRow, int& endRow) const {
+  const std::uint8_t* cells = Pc::Hardware.ColourText;
+  const bool blinkChanged = options.BlinkShown != shownBlink_;
+  const bool cursorChanged = !Render::SameCursor(options.Cursor, shownCursor_);
+  firstRow = Pc::ScreenRows;
+  endRow = 0;
+  for (int row = 0; row < Pc::ScreenRows; row++) {
+    const int at = row * Pc::ScreenColumns * 2;
+    const int bytes = Pc::ScreenColumns * 2;
+    const bool changed = std::memcmp(cells + at, shownCells_ + at, bytes) != 0 ||
+                         (blinkChanged && RowBlinks(cells + at)) ||
+                         (cursorChanged && ((options.Cursor.Shown && options.Cursor.Row == row) ||
+                                            (shownCursor_.Shown && shownCursor_.Row == row)));
+    if (!changed) continue;
+    firstRow = std::min(firstRow, row);
+    endRow = row + 1;
+  }
+  if (firstRow >= endRow) firstRow = endRow = 0;
+}
+
+void WebHost::Draw(const Render::RenderOptions& options, int firstRow, int endRow) {
+  const double start = emscripten_get_now();
+  const Render::Picture picture(Render::ScreenCells(shownCells_), options);
+  const int width = picture.Width();
+  int top = 0;
+  int bottom = picture.Height();
+  if (picture.PaletteOnly()) {
+    top = firstRow * Render::GlyphLines;
+    bottom = endRow * Render::GlyphLines;
+    std::uint32_t colours[Render::PaletteColours];
+    for (int i = 0; i < Render::PaletteColours; i++) {
+      const Render::Rgb& colour = Render::VgaPalette[i];
+      colours[i] = CanvasPixel(colour.Red, colour.Green, colour.Blue);
+    }
+    std::uint8_t indices[Render::ScreenPixelWidth];
+    for (int y = top; y < bottom; y++) {
+      std::uint32_t* row = Pixels + static_cast<std::ptrdiff_t>(y) * width;
+      picture.IndexRow(y, indices);
+      for (int x = 0; x < width; x++) row[x] = colours[indices[x]];
+    }
+  } else {
+    std::uint8_t rgb[Render::ScreenPixelWidth * 3];
+    for (int y = top; y < bottom; y++) {
+      std::uint32_t* row = Pixels + static_cast<std::ptrdiff_t>(y) * width;
+      picture.RgbRow(y, rgb);
+      for (int x = 0; x < width; x++) {
+        row[x] = CanvasPixel(rgb[3 * x], rgb[3 * x + 1], rgb[3 * x + 2]);
+      }
+    }
+  }
+  ShowFrameOnPage(Pixels, width, picture.Height(), top, bottom, emscripten_get_now() - start);
+}
+
+}  // namespace Web

@@ -1,0 +1,52 @@
+// The web host: brings the PC to a page. Each frame is drawn by the renderer at the VGA's 720x400
+// (720x540 when stretched to 4:3) into the page's canvas; blinking characters and the cursor
+// blink at the card's rate on the page's clock. Every wait of the program (for a key, between the
+// steps of the extraction bar, after the end) yields to the browser, so that the page draws and
+// takes its keys meanwhile. When the program ends its last screen stays, blinking, until the page
+// starts the magazine again.
+#pragma once
+
+#include <cstdint>
+
+#include "host/WheelScroll.h"
+#include "platform/Pc.h"
+#include "render/Picture.h"
+
+namespace Web {
+
+class WebHost final : public Pc::Host {
+ public:
+  void WaitForKey() override;
+  void CollectTypedKeys() override {}  // the page's keys go into the buffer as they come
+  void Beep() override;
+  void ScreenChanged() override;
+  [[noreturn]] void EndProgram(int exitCode) override;
+
+  // Shows the screen stretched to 4:3 or not, from the next frame on.
+  void SetMonitorAspect(bool stretched);
+  // Whether the program has ended (the page then starts it anew on a key).
+  bool Ended() const { return ended_; }
+  // The page's wheel and swipes, scrolled a row at each key wait.
+  WheelScroll::Accumulator& Wheel() { return wheel_; }
+
+ private:
+  // Draws the screen when it or its blink phases changed since the last frame.
+  void Present();
+  // The text rows [firstRow, endRow) that differ from the frame on the canvas.
+  void ChangedRows(const Render::RenderOptions& options, int& firstRow, int& endRow) const;
+  // Renders the screen's rows [firstRow, endRow) into the page's canvas (all of it, stretched).
+  void Draw(const Render::RenderOptions& options, int firstRow, int endRow);
+  // Lets the page take its events until the next blink phase is due (or a while), then draws.
+  void WaitForEvents();
+
+  bool ended_ = false;
+  bool stretched_ = false;
+  bool drawn_ = false;  // shownCells_ and the phases below are on the canvas
+  std::uint8_t shownCells_[Pc::ScreenBytes];
+  Render::TextCursor shownCursor_;
+  bool shownBlink_ = true;
+  long long lastDrawn_ = 0;
+  WheelScroll::Accumulator wheel_;
+};
+
+}  // namespace Web

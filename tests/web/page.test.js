@@ -1,0 +1,215 @@
+// The web edition in Debian's headless chromium, served from 127.0.0.1: its frames are the native
+// reader's pixel for pixel, it ends as the PC did and starts again, it blinks at the VGA's rate,
+// it stays sharp at two device pixels a dot, and its touch keys and the wheel scroll an article.
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const support = require('./support.js');
+
+let server, url, browser;
+
+before(async () => {
+  ({ server, url } = await support.startServer());
+  browser = await support.startBrowser();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+// A page of its own at a size and device pixel ratio.
+async function newPage(viewport = { width: 1000, height: 700, deviceScaleFactor: 1 }) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  page.on('pageerror', (error) => console.error('page error:', error.message));
+  return page;
+}
+
+test('the boot frame shows the bar and every screen is the native reader\'s', async () => {
+  const boot = support.nativeScreens('--boot');
+  const keys = ['ArrowDown', 'Enter', 'Enter', 'PageDown', 'ArrowDown'];
+  const screens = support.nativeScreens('Down Enter Enter PgDn Down');
+  const page = await newPage();
+  // Every frame the page draws before the menu, as a PNG of the canvas.
+  await page.evaluateOnNewDocument(() => {
+    window.zolBootFrames = [];
+    window.zolOnFrame = (canvas) => {
+      if (window.zol.keyWaits === 0) window.zolBootFrames.push(canvas.toDataURL('image/png'));
+    };
+  });
+  await support.openReader(page, url);
+  const frames = (await page.evaluate(() => window.zolBootFrames))
+    .map((data) => support.decodePng(Buffer.from(data.split(',')[1], 'base64')));
+  const bars = Object.keys(boot.files).map((name) => boot[name].on);
+  const barFrames = new Map(bars.map((picture, i) => [support.digest(picture), i]));
+  const matched = frames.map((frame) => barFrames.get(support.digest(frame)));
+  assert.ok(frames.length >= 1, 'the page drew no frame before the menu');
+  // At least one frame shows the bar part way, as the native reader drew it at that byte.
+  assert.ok(matched.some((i) => i !== undefined && i > 0 && i < bars.length - 1),
+            `no boot frame showed the bar part way: ${JSON.stringify(matched)}`);
+
+  await support.waitForScreen(page, screens['wait-00'], 'the menu');
+  for (let i = 0; i < keys.length; i++) {
+    await support.press(page, keys[i]);
+    await support.waitForScreen(page, screens[`wait-${String(i + 1).padStart(2, '0')}`],
+                                `the screen after ${keys.slice(0, i + 1).join(' ')}`);
+  }
+  await page.close();
+});
+
+test('Escape ends with code 0 and Zol5.Dat gone, the closing picture stays, a key starts again',
+     async () => {
+  const screens = support.nativeScreens('Esc');
+  const page = await newPage();
+  await support.openReader(page, url);
+  assert.equal(await page.evaluate(() => window.zol.module.FS.analyzePath('/Zol5.Dat').exists),
+               true, 'the table of contents was not extracted');
+  await support.press(page, 'Escape');
+  await page.waitForFunction(() => window.zol.ended, { timeout: support.ChangeMs });
+  assert.equal(await page.evaluate(() => window.zol.exitCode), 0);
+  const disk = await page.evaluate(() => ({
+    index: window.zol.module.FS.analyzePath('/Zol5.Dat').exists,
+    program: window.zol.module.FS.analyzePath('/Zol-05.Exe').exists
+  }));
+  assert.deepEqual(disk, { index: false, program: true });
+  // The closing picture stays, its cursor blinking: in the phase without it, it is the native one.
+  await support.waitForScreen(page, screens.end, 'the closing picture');
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  await support.waitForScreen(page, screens.end, 'the closing picture a second later');
+  assert.ok(await page.evaluate(() => window.zol.ended));
+  await page.keyboard.press('x');
+  await page.waitForFunction(() => window.zol.runs === 2 && window.zol.keyWaits >= 1,
+                             { timeout: support.StartMs });
+  await support.waitForScreen(page, screens['wait-00'], 'the menu of the second run');
+  await page.close();
+});
+
+test('Ctrl-C is the break key: the reader ends at once, as the PC\'s did', async () => {
+  const page = await newPage();
+  await support.openReader(page, url);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyC');
+  await page.keyboard.up('Control');
+  await page.waitForFunction(() => window.zol.ended, { timeout: support.ChangeMs });
+  assert.equal(await page.evaluate(() => window.zol.exitCode), 255);
+  // The break leaves the extracted table of contents behind, as on the PC.
+  assert.ok(await page.evaluate(() => window.zol.module.FS.analyzePath('/Zol5.Dat').exists));
+  await page.close();
+});
+
+test('blinking characters change every 229 ms', async () => {
+  const screens = support.nativeScreens('Enter Down Enter');
+  const article = screens['wait-03'];
+  // A blinking cell whose character shows: its pixels differ between the two phases.
+  let cell = -1;
+  for (let at = 0; at < 2000 && cell < 0; at++) {
+    if ((article.cells[at * 2 + 1] & 0x80) === 0) continue;
+    const x = (at % 80) * 9, y = Math.floor(at / 80) * 16;
+    for (let dy = 0; dy < 16 && cell < 0; dy++) {
+      const i = ((y + dy) * 720 + x) * 4;
+      if (!article.on.pixels.subarray(i, i + 36).equals(article.off.pixels.subarray(i, i + 36))) {
+        cell = at;
+      }
+    }
+  }
+  assert.ok(cell >= 0, 'the article has no blinking character to watch');
+  const page = await newPage();
+  await support.openReader(page, url);
+  for (const key of ['Enter', 'ArrowDown', 'Enter']) await support.press(page, key);
+  await support.waitForScreen(page, article, 'the article with blinking characters');
+  // The page watches the cell at every animation frame and notes when it changes.
+  const changes = await page.evaluate((column, row) => new Promise((resolve) => {
+    const context = document.getElementById('screen').getContext('2d');
+    const times = [];
+    let last = null;
+    const look = (now) => {
+      const pixels = context.getImageData(column * 9, row * 16, 9, 16).data.join(',');
+      if (last !== null && pixels !== last) times.push(now);
+      last = pixels;
+      if (times.length < 6) requestAnimationFrame(look); else resolve(times);
+    };
+    requestAnimationFrame(look);
+  }), cell % 80, Math.floor(cell / 80));
+  const phases = changes.slice(1).map((t, i) => t - changes[i]);
+  for (const phase of phases) {
+    assert.ok(Math.abs(phase - 228.6) <= 20, `a blink phase lasted ${phase.toFixed(1)} ms`);
+  }
+  await page.close();
+});
+
+test('at 2 and at 1.5 device pixels a CSS pixel each dot is exactly 2x2 device pixels',
+     async () => {
+  const screens = support.nativeScreens('Esc');
+  const menu = screens['wait-00'].on;
+  for (const [ratio, width, height] of [[2, 800, 520], [1.5, 1100, 700]]) {
+    const page = await newPage({ width, height, deviceScaleFactor: ratio });
+    await support.openReader(page, url);
+    await support.waitForScreen(page, screens['wait-00'], 'the menu');
+    // Layout keeps CSS pixels in 64ths, so at 1.5 a size may be a 64th off a whole device pixel.
+    const box = await page.evaluate((r) => {
+      const rect = document.getElementById('screen').getBoundingClientRect();
+      return { left: Math.round(rect.left * r), top: Math.round(rect.top * r),
+               width: Math.round(rect.width * r), height: Math.round(rect.height * r) };
+    }, ratio);
+    assert.deepEqual([box.width, box.height], [1440, 800], `at ${ratio}`);
+    const shot = support.decodePng(Buffer.from(await page.screenshot({ type: 'png' })));
+    let wrong = 0;
+    for (let y = 0; y < 800; y++) {
+      for (let x = 0; x < 1440; x++) {
+        const from = ((y >> 1) * 720 + (x >> 1)) * 4;
+        const at = ((box.top + y) * shot.width + box.left + x) * 4;
+        if (shot.pixels.readUIntBE(at, 3) !== menu.pixels.readUIntBE(from, 3)) wrong++;
+      }
+    }
+    assert.equal(wrong, 0, `at ${ratio}, ${wrong} device pixels differ from their dot`);
+    await page.close();
+  }
+});
+
+test('the 4:3 switch shows the renderer\'s stretched picture', async () => {
+  const screens = support.nativeScreens('Esc');
+  const stretched = support.ansrender(screens.files['wait-00'], 'on', ['--aspect']);
+  const page = await newPage();
+  await support.openReader(page, url);
+  await support.waitForScreen(page, screens['wait-00'], 'the menu');
+  await page.click('#aspect');
+  await support.waitForScreen(page, { on: stretched }, 'the menu stretched to 4:3');
+  await page.click('#aspect');
+  await support.waitForScreen(page, screens['wait-00'], 'the menu in its dots again');
+  await page.close();
+});
+
+test('the touch keys, the wheel and a swipe scroll an article', async () => {
+  const screens = support.nativeScreens('Down Enter Enter PgDn Down Down Down Down Down Down Down');
+  const page = await newPage({ width: 800, height: 700, deviceScaleFactor: 1, hasTouch: true,
+                               isMobile: true });
+  await support.openReader(page, url);
+  assert.ok(await page.$eval('#touch', (e) => getComputedStyle(e).display !== 'none'),
+            'no touch keys on a touch screen');
+  // Taps a touch key and waits for the screen it leads to.
+  const tap = async (key, screen) => {
+    const waits = await page.evaluate(() => window.zol.keyWaits);
+    await (await page.$(`#touch button[data-key="${key}"]`)).tap();
+    await page.waitForFunction((n) => window.zol.keyWaits > n, { timeout: support.ChangeMs },
+                               waits);
+    await support.waitForScreen(page, screens[screen], `the screen after ${key}`);
+  };
+  await tap('ArrowDown', 'wait-01');
+  await tap('Enter', 'wait-02');
+  await tap('Enter', 'wait-03');
+  await tap('PageDown', 'wait-04');
+  await tap('ArrowDown', 'wait-05');
+  // One notch of the wheel over the screen: three rows.
+  const box = await (await page.$('#screen')).boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.wheel({ deltaY: 100 });
+  await support.waitForScreen(page, screens['wait-08'], 'the article three rows further');
+  // A swipe up over three rows of the screen (16 CSS pixels each here) scrolls three rows.
+  const x = box.x + box.width / 2, y = box.y + box.height / 2;
+  await page.touchscreen.touchStart(x, y);
+  for (let step = 1; step <= 6; step++) await page.touchscreen.touchMove(x, y - step * 8);
+  await page.touchscreen.touchEnd();
+  await support.waitForScreen(page, screens['wait-11'], 'the article after a swipe of three rows');
+  await page.close();
+});
