@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <new>
 
 #include "host/HostClock.h"
 #include "host/terminal/Modes.h"
@@ -85,11 +84,7 @@ bool TerminalHost::AskForDirectColour() {
 }
 
 void TerminalHost::SetColourDepth(ColourDepth depth) {
-  // The presenter points into itself, so it is made anew in its place rather than assigned.
-  presenter_.~Presenter();
-  new (&presenter_) Presenter(depth, terminal_, glyphs_);
-  UpdateSize();
-  presenter_.Invalidate();
+  presenter_.SetColourDepth(depth);
 }
 
 void TerminalHost::WaitForKey() {

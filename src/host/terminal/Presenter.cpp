@@ -44,6 +44,18 @@ Presenter::Presenter(ColourDepth depth) : Presenter(depth, DefaultTerminal(), De
 
 Presenter::Presenter(ColourDepth depth, const Capabilities& terminal, const GlyphSet& glyphs)
     : depth_(depth), terminal_(terminal), glyphs_(glyphs) {
+  canRepeat_ = terminal_.StandardRepeat;
+  marginKnown_ = terminal_.WrapOff.Present() || terminal_.WrapGlitch || !terminal_.AutoMargins;
+  canScroll_ = terminal_.ScrollRegion.Present() &&
+               (terminal_.ScrollForwardBy.Present() || terminal_.ScrollForward.Present()) &&
+               (terminal_.ScrollReverseBy.Present() || terminal_.ScrollReverse.Present());
+  SetColourDepth(depth);
+  shown_ = Shown{};
+  SetTerminalSize(Columns, Rows);
+}
+
+void Presenter::SetColourDepth(ColourDepth depth) {
+  depth_ = depth;
   for (int colour = 0; colour < 16; colour++) {
     foregrounds_[colour] = ForegroundParameters(depth, colour);
   }
@@ -52,14 +64,8 @@ Presenter::Presenter(ColourDepth depth, const Capabilities& terminal, const Glyp
   }
   const bool erases = terminal_.EraseCharacters.Present() || terminal_.EraseLine.Present();
   canErase_ = erases && (terminal_.BackColourErase || depth == ColourDepth::Monochrome);
-  canRepeat_ = terminal_.StandardRepeat;
-  marginKnown_ = terminal_.WrapOff.Present() || terminal_.WrapGlitch || !terminal_.AutoMargins;
-  canScroll_ = terminal_.ScrollRegion.Present() &&
-               (terminal_.ScrollForwardBy.Present() || terminal_.ScrollForward.Present()) &&
-               (terminal_.ScrollReverseBy.Present() || terminal_.ScrollReverse.Present());
   PrepareLooks(depth);
-  shown_ = Shown{};
-  SetTerminalSize(Columns, Rows);
+  needsClear_ = true;  // what the terminal shows was drawn in the other colours
 }
 
 void Presenter::SetTerminalSize(int columns, int rows) {

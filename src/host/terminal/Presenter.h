@@ -46,6 +46,9 @@ class Presenter {
   // sends every cell.
   void Invalidate() { needsClear_ = true; }
 
+  // Shows the PC's colours at the depth from the next frame on, which repaints the terminal.
+  void SetColourDepth(ColourDepth depth);
+
   // The bytes that bring the terminal from what it shows to the frame. Blinking cells show their
   // character in the visible phase and only their background in the other.
   std::string_view Present(const ScreenFrame& frame, bool blinkVisible);
