@@ -19,7 +19,6 @@
 
 #include "Emulator.h"
 #include "PtySession.h"
-#include "host/HostClock.h"
 #include "host/headless/Headless.h"
 #include "support/Workspace.h"
 
@@ -243,13 +242,7 @@ TEST_P(InsideMultiplexer, TheTourLooksAsTheHeadlessHostsFrames) {
   }
   // One more Escape leaves the menu and ends the program, which the window's shell notes.
   multiplexer->Press("Esc");
-  std::string exitCode;
-  for (const long long deadline = HostClock::NowMilliseconds() + WaitMilliseconds;
-       HostClock::NowMilliseconds() < deadline && exitCode.empty();) {
-    usleep(20000);
-    exitCode = folder.ReadFile("exit-code");
-  }
-  EXPECT_EQ(exitCode, "0\n");
+  EXPECT_EQ(folder.WaitForFile("exit-code", WaitMilliseconds), "0\n");
 }
 
 // The test's name for a setting.

@@ -288,13 +288,7 @@ TEST_P(InXterm, TheTourShowsTheVgaColoursAndEndsAtACleanPrompt) {
     RenderTest::RunOnDisplay(xvfb.Display(),
                              std::string("xdotool key --window ") + window + " " + next);
   }
-  std::string exitCode;
-  for (const long long deadline = HostClock::NowMilliseconds() + WaitMilliseconds;
-       HostClock::NowMilliseconds() < deadline && exitCode.empty();) {
-    usleep(20000);
-    exitCode = folder.ReadFile("exit-code");
-  }
-  EXPECT_EQ(exitCode, "0\n");
+  EXPECT_EQ(folder.WaitForFile("exit-code", WaitMilliseconds), "0\n");
   const std::string ending = WaitForScreen(xvfb.Display(), window, [&](const Render::Image& shot) {
     const std::string picture = ScreenMismatch(shot, expected.Last(), 22);
     return picture.empty() ? PromptMismatch(shot) : picture;

@@ -2,6 +2,7 @@
 #include "support/Workspace.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "host/HostClock.h"
 #include "shell/Edition.h"
 
 namespace {
@@ -57,6 +59,16 @@ void Workspace::WriteFile(const std::string& name, const std::string& bytes) con
 
 std::string Workspace::ReadFile(const std::string& name) const {
   return ReadWholeFile(PathOf(name));
+}
+
+std::string Workspace::WaitForFile(const std::string& name, int milliseconds) const {
+  std::string bytes = ReadFile(name);
+  for (const long long deadline = HostClock::NowMilliseconds() + milliseconds;
+       bytes.empty() && HostClock::NowMilliseconds() < deadline;) {
+    usleep(20000);
+    bytes = ReadFile(name);
+  }
+  return bytes;
 }
 
 bool Workspace::Has(const std::string& name) const {

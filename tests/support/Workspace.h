@@ -26,6 +26,8 @@ class Workspace {
   void WriteFile(const std::string& name, const std::string& bytes) const;
   // The bytes of a file of the folder; empty when it does not exist.
   std::string ReadFile(const std::string& name) const;
+  // The bytes of a file another process is to write, once it holds some or the time has passed.
+  std::string WaitForFile(const std::string& name, int milliseconds) const;
   // True when the folder holds an entry of that name (a link counts, even a broken one).
   bool Has(const std::string& name) const;
 

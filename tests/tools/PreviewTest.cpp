@@ -58,7 +58,8 @@ TEST(Preview, ARecordClaimingAHugeCanvasPadsNoFurtherThanACanvasHolds) {
   fields.Lines = 65535;
   const Ans::Artwork art = DecodeOk(AnsFile("x", fields));
   const std::string preview = Ans::Preview(art, Ans::PreviewStyle::Plain);
-  const std::size_t rows = static_cast<std::size_t>(std::count(preview.begin(), preview.end(), '\n'));
+  const std::size_t rows =
+      static_cast<std::size_t>(std::count(preview.begin(), preview.end(), '\n'));
   EXPECT_LE(rows, Ans::MaxCells / 65535 + 1);  // the rows, then the SAUCE line
   EXPECT_GT(rows, 1u);
 }

@@ -260,11 +260,11 @@ bool SetsProbeBackground(const char* text, int length) {
 }  // namespace
 
 const char StartQuestion[] =
-    "\x1b[48;2;1;2;3m"   // the probe's colour as background
-    "\x1bP$qm\x1b\\"    // DECRQSS: which SGR is in force?
-    "\x1b[m"             // the colours reset
+    "\x1b[48;2;1;2;3m"     // the probe's colour as background
+    "\x1bP$qm\x1b\\"       // DECRQSS: which SGR is in force?
+    "\x1b[m"               // the colours reset
     "\x1bP+q524742\x1b\\"  // XTGETTCAP: RGB?
-    "\x1b[c";            // DA1
+    "\x1b[c";              // DA1
 
 void KeyStrings::Add(const char* bytes, NamedKey key) {
   if (bytes == nullptr || bytes[0] != Esc || Count >= Capacity) return;
