@@ -36,7 +36,8 @@ async function load(browser, url) {
   }
   const figures = await page.evaluate(() => ({
     firstFrame: window.zol.firstFrameAt, menu: window.zol.menuAt,
-    longestFrame: window.zol.longestFrameMs, frames: window.zol.frames
+    firstFrameDrawn: window.zol.firstFrameMs, laterFrameDrawn: window.zol.longestLaterFrameMs,
+    frames: window.zol.frames
   }));
   await context.close();
   return figures;
@@ -52,7 +53,7 @@ async function load(browser, url) {
   const raw = sizes.reduce((sum, s) => sum + s.raw, 0);
   const gzip = sizes.reduce((sum, s) => sum + s.gzip, 0);
   console.log(`  whole site ${String(raw).padStart(8)} bytes (${kb(raw)} KiB), ${gzip} gzip -9 ` +
-              `(${kb(gzip)} KiB; goal <= 130 KiB)`);
+              `(${kb(gzip)} KiB; goal <= 130 KB)`);
 
   const { server, url } = await support.startServer();
   const browser = await support.startBrowser();
@@ -61,13 +62,16 @@ async function load(browser, url) {
     for (let i = 0; i < Loads; i++) loads.push(await load(browser, url));
     const first = median(loads.map((l) => l.firstFrame));
     const menu = median(loads.map((l) => l.menu));
-    const longest = Math.max(...loads.map((l) => l.longestFrame));
+    const firstDrawn = Math.max(...loads.map((l) => l.firstFrameDrawn));
+    const laterDrawn = Math.max(...loads.map((l) => l.laterFrameDrawn));
+    const longest = Math.max(firstDrawn, laterDrawn);
     console.log(`  boot picture's first frame ${first.toFixed(1)} ms after navigation ` +
                 `(median of ${Loads}; goal <= 60 ms)`);
     console.log(`  menu                       ${menu.toFixed(1)} ms after navigation (median of ${Loads})`);
     console.log(`  longest frame drawn        ${longest.toFixed(2)} ms of ` +
-                `${loads.reduce((s, l) => s + l.frames, 0)} frames (goal <= 4 ms)`);
-    const missed = [[gzip <= 130 * 1024, 'the site under gzip -9'], [first <= 60, 'the boot picture'],
+                `${loads.reduce((s, l) => s + l.frames, 0)} frames (goal <= 4 ms): ` +
+                `a load's first ${firstDrawn.toFixed(2)} ms, any later one ${laterDrawn.toFixed(2)} ms`);
+    const missed = [[gzip <= 130000, 'the site under gzip -9'], [first <= 60, 'the boot picture'],
                     [longest <= 4, 'the longest frame']].filter(([met]) => !met);
     console.log(missed.length === 0 ? '\nEvery web goal is met.'
                 : `\nWeb goals missed here: ${missed.map(([, what]) => what).join(', ')}.`);
