@@ -155,8 +155,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   // Only the terminal can tell whether it takes 24-bit colours where nothing else says so.
-  if (Terminal::WorthAskingForDirectColour(colours) && host->AskForDirectColour()) {
-    host->SetColourDepth(Terminal::PickColourDepth(colours, Terminal::DirectColourAnswer::Yes));
+  if (Terminal::WorthAskingForDirectColour(colours)) {
+    const Terminal::DirectColourAnswer answer = host->AskForColours();
+    if (answer != Terminal::DirectColourAnswer::No) {
+      host->SetColourDepth(Terminal::PickColourDepth(colours, answer));
+    }
   }
   Dos::SetByteTransferDelay(Dos::PcDiskByteMicroseconds);
   RunMagazine();

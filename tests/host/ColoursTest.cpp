@@ -11,8 +11,9 @@ namespace {
 using Terminal::ColourDepth;
 
 TEST(ColourDepth, FollowsTheChoiceTheAnswerTerminfoTermColortermAndNoColor) {
-  constexpr auto Asked = Terminal::DirectColourAnswer::No;  // asked, no 24-bit answer
-  constexpr auto Said = Terminal::DirectColourAnswer::Yes;  // asked, it keeps 24-bit colours
+  constexpr auto Asked = Terminal::DirectColourAnswer::No;       // asked, no 24-bit answer
+  constexpr auto Said = Terminal::DirectColourAnswer::Yes;       // asked, it keeps 24-bit colours
+  constexpr auto Putty = Terminal::DirectColourAnswer::Palette;  // asked, PuTTY answered
   constexpr auto None = Terminal::DirectColourAnswer::NotAsked;
   constexpr auto Direct = ColourDepth::TrueColour;
   constexpr auto Table = ColourDepth::Palette256;
@@ -33,6 +34,11 @@ TEST(ColourDepth, FollowsTheChoiceTheAnswerTerminfoTermColortermAndNoColor) {
       {"xterm", nullptr, nullptr, 8, false, {}, Asked, Ansi, true},
       {"xterm", nullptr, nullptr, 8, false, {}, Said, Direct, true},  // xterm's own default TERM
       {"mlterm", nullptr, nullptr, 8, false, {}, Said, Direct, true},
+      {"xterm", nullptr, nullptr, 8, false, {}, Putty, Table, true},  // PuTTY's own default TERM
+      {"putty", nullptr, nullptr, 8, false, {}, Putty, Table, true},
+      {"xterm-256color", nullptr, nullptr, 256, false, {}, Putty, Table, true},
+      {"xterm", "truecolor", nullptr, 8, false, {}, Putty, Direct, false},
+      {"xterm", nullptr, "1", 8, false, {}, Putty, Ansi, false},
       {"xterm-256color", nullptr, nullptr, 256, false, {}, Asked, Table, true},
       {"xterm-256color", nullptr, nullptr, 256, false, {}, Said, Direct, true},  // over ssh
       {"xterm-256color", nullptr, nullptr, 256, false, {}, None, Table, true},

@@ -280,11 +280,15 @@ std::vector<std::string> ByteByByte(const std::string& text) {
 TEST(KeyDecoder, TheTerminalsAnswersAreSwallowedWholeAndTold) {
   constexpr int Attributes = Terminal::AnsweredAttributes;
   constexpr int Direct = Terminal::AnsweredDirectColour;
+  constexpr int Palette = Terminal::AnsweredPaletteColours;
   // xterm's answers to the start-up question, as it sends them.
   const std::string colour = "\x1bP1$r0;48:2::1:2:3m\x1b\\";
   const std::string capability = "\x1bP1+r524742=38\x1b\\";
+  const std::string secondary = "\x1b[>41;379;0c";
   const std::string attributes = "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
-  const std::string xterm = colour + capability + attributes;
+  const std::string xterm = colour + capability + secondary + attributes;
+  // PuTTY's: only the two device attributes.
+  const std::string putty = "\x1b[>0;136;0c\x1b[?6c";
   struct Row {
     const char* Name;
     std::vector<std::string> Reads;
@@ -304,10 +308,12 @@ TEST(KeyDecoder, TheTerminalsAnswersAreSwallowedWholeAndTold) {
        {Direct, Attributes}},
       {"the colour with semicolons", {"\x1bP1$r48;2;1;2;3m\x1b\\"}, {}, {Direct}},
       {"the colour with a colour space", {"\x1bP1$r0;48:2:0:1:2:3m\x1b\\"}, {}, {Direct}},
-      {"a palette entry instead is no 24-bit colour",
-       {"\x1bP1$r0;48;5;16m\x1b\\x"},
-       {{'x', 45}},
-       {}},
+      {"mlterm's: a palette entry for it, yet the 24-bit form taken",
+       {"\x1bP1$r0;48;5;16m\x1b\\"},
+       {},
+       {Direct}},
+      {"a palette entry out of range is none", {"\x1bP1$r0;48;5;256m\x1b\\x"}, {{'x', 45}}, {}},
+      {"a palette foreground is none", {"\x1bP1$r0;38;5;16m\x1b\\x"}, {{'x', 45}}, {}},
       {"another colour is none either", {"\x1bP1$r0;48:2::1:2:4m\x1b\\x"}, {{'x', 45}}, {}},
       {"the colour as foreground is none either", {"\x1bP1$r38;2;1;2;3m\x1b\\x"}, {{'x', 45}}, {}},
       {"a refused question",
@@ -316,6 +322,12 @@ TEST(KeyDecoder, TheTerminalsAnswersAreSwallowedWholeAndTold) {
        {{'x', 45}},
        {}},
       {"tmux's and screen's attributes", {"\x1b[?1;2c"}, {}, {Attributes}},
+      {"PuTTY's: the 256-colour table", {putty}, {}, {Palette, Attributes}},
+      {"PuTTY's byte by byte", ByteByByte(putty), {}, {Palette, Attributes}},
+      {"other secondary attributes tell nothing and are no key",
+       {"\x1b[>84;0;0c\x1b[>0;136;1c\x1b[>0;1360;0cx"},
+       {{'x', 45}},
+       {}},
       {"answers after the deadline, whole",
        {"x", "", xterm, "", "q"},
        {{'x', 45}, {'q', 16}},

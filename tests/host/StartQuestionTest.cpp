@@ -24,6 +24,8 @@ using Terminal::ColourDepth;
 // How the test, as the terminal, answers the question.
 enum class Answers {
   Direct,      // xterm's: the 24-bit colour asked back, then the device attributes
+  Mlterm,      // mlterm's: a palette entry for the 24-bit colour asked back, then the rest
+  Putty,       // PuTTY's: only its secondary device attributes and the device attributes
   Attributes,  // only the device attributes, as terminals without 24-bit colour do
   Nothing,     // no answer at all
   Late,        // xterm's, but only once the menu shows, long after the deadline
@@ -32,6 +34,9 @@ enum class Answers {
 
 const char* const DirectAnswer = "\x1bP1$r0;48:2::1:2:3m\x1b\\";
 const char* const AttributesAnswer = "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
+const char* const MltermAnswers =
+    "\x1bP1$r0;48;5;16m\x1b\\\x1bP0+r\x1b\\\x1b[>24;279;0c\x1b[?63;1;2;3;4;6;7;15;18;22;29c";
+const char* const PuttyAnswers = "\x1b[>0;136;0c\x1b[?6c";
 const char* const Down = "\x1b[B";
 
 struct Row {
@@ -49,6 +54,12 @@ const Row Rows[] = {
      {},
      Answers::Direct,
      ColourDepth::TrueColour},
+    {"mlterm answers: 24-bit", {"TERM=mlterm"}, {}, Answers::Mlterm, ColourDepth::TrueColour},
+    {"PuTTY answers: the 256-colour table",
+     {"TERM=xterm"},
+     {},
+     Answers::Putty,
+     ColourDepth::Palette256},
     {"only the attributes: the 256-colour table",
      {"TERM=xterm-256color"},
      {},
@@ -141,10 +152,15 @@ TEST_P(StartQuestion, TheAnswerChoosesTheColoursAndNeverReachesTheProgram) {
     return session.Sent().find(Terminal::StartQuestion) != std::string::npos;
   };
 
-  if (row.Answer == Answers::Direct || row.Answer == Answers::Attributes) {
+  const std::string answers = row.Answer == Answers::Direct
+                                  ? std::string(DirectAnswer) + AttributesAnswer
+                              : row.Answer == Answers::Mlterm     ? MltermAnswers
+                              : row.Answer == Answers::Putty      ? PuttyAnswers
+                              : row.Answer == Answers::Attributes ? AttributesAnswer
+                                                                  : "";
+  if (!answers.empty()) {
     ASSERT_TRUE(session.WaitFor(asked)) << "the question never came";
-    if (row.Answer == Answers::Direct) session.Type(DirectAnswer);
-    session.Type(AttributesAnswer);
+    session.Type(answers);
   }
   const Headless::Frame& menu = run.Frames[0];
   ASSERT_TRUE(session.WaitFor([&](const Emulator& s) { return s.ShowsFrame(menu, row.Depth); }))

@@ -78,7 +78,7 @@ ColourDepth PickColourDepth(const ColourFacts& facts, DirectColourAnswer answer)
       facts.TerminfoDirect || facts.TerminfoColours >= DirectColours) {
     return ColourDepth::TrueColour;
   }
-  if (facts.TerminfoColours >= 256 ||
+  if (answer == DirectColourAnswer::Palette || facts.TerminfoColours >= 256 ||
       (IsSet(facts.Term) && std::strstr(facts.Term, "256color") != nullptr)) {
     return ColourDepth::Palette256;
   }

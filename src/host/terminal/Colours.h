@@ -27,14 +27,16 @@ struct ColourFacts {
 // What the terminal said when asked whether it takes 24-bit colours.
 enum class DirectColourAnswer {
   NotAsked,
-  No,   // it answered only the device attributes, or nothing in time
-  Yes,  // it showed it keeps a 24-bit colour
+  No,       // it answered only the device attributes, or nothing in time
+  Palette,  // it named itself as a terminal that takes the 256-colour table (PuTTY)
+  Yes,      // it showed it takes a 24-bit colour
 };
 
 // The depth: the user's choice over everything; then no colours for an entry without them, the
 // 16 for NO_COLOR and for the Linux console (whose palette is the VGA's); then 24-bit where the
 // terminal said so, COLORTERM says truecolor or 24bit, or the entry has RGB, Tc or 2^24 colours;
-// then the 256-colour table where the entry has 256 or TERM names it; else the 16 ANSI colours.
+// then the 256-colour table where the terminal named itself as taking it, the entry has 256 or
+// TERM names it; else the 16 ANSI colours.
 ColourDepth PickColourDepth(const ColourFacts& facts, DirectColourAnswer answer);
 
 // True when asking the terminal could change the depth: nothing else settles it.

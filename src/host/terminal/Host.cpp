@@ -66,8 +66,9 @@ bool TerminalHost::Start() {
   return true;
 }
 
-bool TerminalHost::AskForDirectColour() {
-  answeredAttributes_ = answeredDirectColour_ = false;
+DirectColourAnswer TerminalHost::AskForColours() {
+  answeredAttributes_ = false;
+  colourAnswer_ = DirectColourAnswer::No;
   Write(StartQuestion);
   const long long deadline = NowMilliseconds() + AnswerDeadlineMilliseconds;
   pollfd watched{input_, POLLIN, 0};
@@ -80,7 +81,7 @@ bool TerminalHost::AskForDirectColour() {
   }
   blinkEpoch_ = NowMilliseconds();
   nextDrawingFrameAt_ = blinkEpoch_ + ProgressFrameMilliseconds;  // the drawing begins only now
-  return answeredDirectColour_;
+  return colourAnswer_;
 }
 
 void TerminalHost::SetColourDepth(ColourDepth depth) {
@@ -200,8 +201,12 @@ void TerminalHost::ReadTypedBytes() {
 
 void TerminalHost::Deliver(const DecodedKeys& keys) {
   // An answer counts only before the device attributes, which a terminal answers last.
-  if ((keys.Answers & AnsweredDirectColour) != 0 && !answeredAttributes_) {
-    answeredDirectColour_ = true;
+  if (!answeredAttributes_ && colourAnswer_ != DirectColourAnswer::Yes) {
+    if ((keys.Answers & AnsweredDirectColour) != 0) {
+      colourAnswer_ = DirectColourAnswer::Yes;
+    } else if ((keys.Answers & AnsweredPaletteColours) != 0) {
+      colourAnswer_ = DirectColourAnswer::Palette;
+    }
   }
   if ((keys.Answers & AnsweredAttributes) != 0) answeredAttributes_ = true;
   if (tooSmall_) return;  // the user cannot see what the keys would do

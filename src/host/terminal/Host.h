@@ -40,9 +40,9 @@ class TerminalHost final : public Pc::Host {
   bool Start();
 
   // Asks the terminal, once started, whether it takes 24-bit colours and waits for its answers,
-  // until its device attributes come or the deadline has passed; true when it showed it does.
-  // Keys typed meanwhile go to the keyboard buffer; answers that come later are swallowed too.
-  bool AskForDirectColour();
+  // until its device attributes come or the deadline has passed; what it answered. Keys typed
+  // meanwhile go to the keyboard buffer; answers that come later are swallowed too.
+  DirectColourAnswer AskForColours();
   // Shows the PC's colours at the depth from the next frame on.
   void SetColourDepth(ColourDepth depth);
 
@@ -101,13 +101,14 @@ class TerminalHost final : public Pc::Host {
   int rows_ = Pc::ScreenRows;
   bool tooSmall_ = false;
   bool noticeShown_ = false;
-  bool blinking_ = false;              // the shown frame has cells that blink visibly
-  bool blinkVisibleShown_ = true;      // the blink phase of the shown frame
-  long long blinkEpoch_ = 0;           // when the blink phases started
-  long long lastByteAt_ = 0;           // when the last byte came in
-  long long nextDrawingFrameAt_ = 0;   // when the drawing has lasted long enough to be shown
-  bool answeredAttributes_ = false;    // the terminal's device attributes have come
-  bool answeredDirectColour_ = false;  // ... and before them, that it keeps 24-bit colours
+  bool blinking_ = false;             // the shown frame has cells that blink visibly
+  bool blinkVisibleShown_ = true;     // the blink phase of the shown frame
+  long long blinkEpoch_ = 0;          // when the blink phases started
+  long long lastByteAt_ = 0;          // when the last byte came in
+  long long nextDrawingFrameAt_ = 0;  // when the drawing has lasted long enough to be shown
+  bool answeredAttributes_ = false;   // the terminal's device attributes have come
+  // What the terminal answered of its colours before them.
+  DirectColourAnswer colourAnswer_ = DirectColourAnswer::NotAsked;
 };
 
 }  // namespace Terminal

@@ -226,9 +226,12 @@ bool StartsWith(const char* text, int length, const char* prefix) {
   return true;
 }
 
-// True when an SGR report's parameters (the text up to its final m) set the probe's colour as
-// background, in either form: 48;2;r;g;b, or 48:2:r:g:b with or without a colour space.
-bool SetsProbeBackground(const char* text, int length) {
+// True when an SGR report's parameters (the text up to its final m) show that the terminal took
+// the probe's 24-bit background: the probe's colour as 48;2;r;g;b, or 48:2:r:g:b with or without
+// a colour space, or an entry of the 256-colour table as 48;5;n, which some terminals report for
+// a 24-bit colour (mlterm, which shows it exactly; a terminal that shows its nearest entry shows
+// no worse than that entry sent by us).
+bool TookProbeBackground(const char* text, int length) {
   constexpr int MostFields = 24;
   int fields[MostFields];
   int count = 0;
@@ -252,7 +255,11 @@ bool SetsProbeBackground(const char* text, int length) {
            fields[at + 2] == ProbeRgb[2];
   };
   for (int at = 0; at + 1 < count; at++) {
-    if (fields[at] == 48 && fields[at + 1] == 2 && (rgbAt(at + 2) || rgbAt(at + 3))) return true;
+    if (fields[at] != 48) continue;
+    if (fields[at + 1] == 2 && (rgbAt(at + 2) || rgbAt(at + 3))) return true;
+    if (fields[at + 1] == 5 && at + 2 < count && fields[at + 2] >= 0 && fields[at + 2] <= 255) {
+      return true;
+    }
   }
   return false;
 }
@@ -264,6 +271,7 @@ const char StartQuestion[] =
     "\x1bP$qm\x1b\\"       // DECRQSS: which SGR is in force?
     "\x1b[m"               // the colours reset
     "\x1bP+q524742\x1b\\"  // XTGETTCAP: RGB?
+    "\x1b[>c"              // DA2: which terminal?
     "\x1b[c";              // DA1
 
 void KeyStrings::Add(const char* bytes, NamedKey key) {
@@ -431,6 +439,7 @@ void KeyDecoder::BeginSequence(State state, bool alt) {
   sequenceKept_ = 2;
   malformed_ = false;
   question_ = false;
+  secondary_ = false;
   sequenceLength_ = 0;
   parameterCount_ = 0;
   parameters_[0] = 0;
@@ -453,6 +462,7 @@ void KeyDecoder::FeedSequence(std::uint8_t byte, DecodedKeys& keys) {
     return;
   }
   if (sequenceLength_ == 0 && byte == '?') question_ = true;
+  if (sequenceLength_ == 0 && byte == '>') secondary_ = true;
   if (++sequenceLength_ > LongestSequence) malformed_ = true;
   if (byte >= '0' && byte <= '9') {
     if (parameterCount_ == 0) parameterCount_ = 1;
@@ -467,8 +477,9 @@ void KeyDecoder::FeedSequence(std::uint8_t byte, DecodedKeys& keys) {
     // The final byte; rxvt ends its Shift forms with '$', which elsewhere is an intermediate byte.
     const State sequence = state_;
     state_ = State::Ground;
-    if (sequence == State::ControlSequence && question_ && byte == 'c') {
-      keys.Answers |= AnsweredAttributes;
+    if (sequence == State::ControlSequence && (question_ || secondary_) && byte == 'c') {
+      keys.Answers |=
+          question_ ? static_cast<std::uint8_t>(AnsweredAttributes) : SecondaryAttributesAnswer();
       return;
     }
     if (FinishAsKeyString(keys) || malformed_) return;
@@ -542,13 +553,25 @@ std::uint8_t KeyDecoder::DeviceStringAnswer() const {
   const int length = deviceStringLength_;
   // DECRQSS's report of the colours: 1$r, the SGR parameters in force, m.
   if (StartsWith(text, length, "1$r") && length > 3 && text[length - 1] == 'm') {
-    return SetsProbeBackground(text + 3, length - 4) ? AnsweredDirectColour : 0;
+    return TookProbeBackground(text + 3, length - 4) ? AnsweredDirectColour : 0;
   }
   // XTGETTCAP's report of a capability the terminal has: 1+r, its name in hexadecimal, =value.
   if (StartsWith(text, length, "1+r524742") && (length == 9 || text[9] == '=')) {
     return AnsweredDirectColour;
   }
   return 0;
+}
+
+std::uint8_t KeyDecoder::SecondaryAttributesAnswer() const {
+  // PuTTY's, the same in every version: it takes the 256-colour table, and 24-bit colours only
+  // from 0.71 on, which the answer does not tell.
+  static constexpr char Putty[] = "\x1b[>0;136;0c";
+  const int length = static_cast<int>(sizeof Putty - 1);
+  if (sequenceKept_ != length) return 0;
+  for (int at = 0; at < length; at++) {
+    if (sequence_[at] != Putty[at]) return 0;
+  }
+  return AnsweredPaletteColours;
 }
 
 void KeyDecoder::KeepSequenceByte(std::uint8_t byte) {

@@ -12,14 +12,16 @@ namespace Terminal {
 
 // The question the host asks the terminal at start, whose answers the decoder recognises: a
 // 24-bit background colour is set and asked back (DECRQSS for SGR), the colours reset, xterm's
-// capability query for RGB (XTGETTCAP), then the device attributes (DA1), which every terminal
-// answers, and answers last since terminals answer in order.
+// capability query for RGB (XTGETTCAP), the secondary device attributes (DA2), which name some
+// terminals that answer neither, then the device attributes (DA1), which every terminal answers,
+// and answers last since terminals answer in order.
 extern const char StartQuestion[];
 
 // What a terminal's answer said; answers are never keys.
 enum Answer : std::uint8_t {
-  AnsweredAttributes = 1,    // the device attributes (CSI ? ... c)
-  AnsweredDirectColour = 2,  // it keeps the 24-bit colour asked back, or has RGB
+  AnsweredAttributes = 1,      // the device attributes (CSI ? ... c)
+  AnsweredDirectColour = 2,    // it took the 24-bit colour asked back, or has RGB
+  AnsweredPaletteColours = 4,  // its secondary attributes are PuTTY's: the 256-colour table
 };
 
 // The keystrokes one byte (or one flush) gives: none, one, or up to three (Escapes that turned out
@@ -135,6 +137,8 @@ class KeyDecoder {
   void FeedDeviceStringEnd(std::uint8_t byte, DecodedKeys& keys);
   // What a whole device control string answered (Answer bits).
   std::uint8_t DeviceStringAnswer() const;
+  // What the secondary device attributes just collected answered (Answer bits).
+  std::uint8_t SecondaryAttributesAnswer() const;
 
   // Starts collecting the parameters of a sequence.
   void BeginSequence(State state, bool alt);
@@ -158,6 +162,7 @@ class KeyDecoder {
   bool alt_ = false;        // led by an extra ESC (rxvt's Alt)
   bool malformed_ = false;  // private markers, intermediates, too many parameters
   bool question_ = false;   // the sequence began with '?', as the device attributes do
+  bool secondary_ = false;  // the sequence began with '>', as the secondary attributes do
   int sequenceLength_ = 0;  // bytes after the introducer
   int parameterCount_ = 0;  // parameters begun so far
   int parameters_[2] = {0, 0};
