@@ -25,6 +25,7 @@ needed=(
   "xterm:xterm"
   "pterm:pterm"
   "mlterm:mlterm"
+  "sakura:sakura"
   "strace:strace"
   "clang++:clang"
   "/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a:libclang-rt-14-dev"

@@ -26,6 +26,7 @@ enum class Answers {
   Direct,      // xterm's: the 24-bit colour asked back, then the device attributes
   Mlterm,      // mlterm's: a palette entry for the 24-bit colour asked back, then the rest
   Putty,       // PuTTY's: only its secondary device attributes and the device attributes
+  Vte,         // VTE's: the colour question refused, its secondary attributes, the attributes
   Attributes,  // only the device attributes, as terminals without 24-bit colour do
   Nothing,     // no answer at all
   Late,        // xterm's, but only once the menu shows, long after the deadline
@@ -37,6 +38,7 @@ const char* const AttributesAnswer = "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
 const char* const MltermAnswers =
     "\x1bP1$r0;48;5;16m\x1b\\\x1bP0+r\x1b\\\x1b[>24;279;0c\x1b[?63;1;2;3;4;6;7;15;18;22;29c";
 const char* const PuttyAnswers = "\x1b[>0;136;0c\x1b[?6c";
+const char* const VteAnswers = "\x1bP0$r\x1b\\\x1b[>65;7006;1c\x1b[?65;1;9c";
 const char* const Down = "\x1b[B";
 
 struct Row {
@@ -60,6 +62,11 @@ const Row Rows[] = {
      {},
      Answers::Putty,
      ColourDepth::Palette256},
+    {"VTE over ssh answers: 24-bit",
+     {"TERM=xterm-256color"},
+     {},
+     Answers::Vte,
+     ColourDepth::TrueColour},
     {"only the attributes: the 256-colour table",
      {"TERM=xterm-256color"},
      {},
@@ -156,6 +163,7 @@ TEST_P(StartQuestion, TheAnswerChoosesTheColoursAndNeverReachesTheProgram) {
                                   ? std::string(DirectAnswer) + AttributesAnswer
                               : row.Answer == Answers::Mlterm     ? MltermAnswers
                               : row.Answer == Answers::Putty      ? PuttyAnswers
+                              : row.Answer == Answers::Vte        ? VteAnswers
                               : row.Answer == Answers::Attributes ? AttributesAnswer
                                                                   : "";
   if (!answers.empty()) {

@@ -1,10 +1,12 @@
-// The built program in two more real terminals on a virtual X display, each with the TERM it sets
-// itself, which names 8 colours: PuTTY's pterm (TERM=xterm), which answers none of the colour
-// questions but names itself in its secondary device attributes, and mlterm (TERM=mlterm), which
-// reports a 24-bit colour asked back as an entry of its 256-colour table. The menu must show in
-// the colours the program then chooses (the 256-colour table's nearest entries in PuTTY, the
-// VGA's brown in mlterm) and never in the terminal's own palette of 16, which gets the VGA's
-// brown and blue wrong; Escape must end the program with 0.
+// The built program in more real terminals on a virtual X display, each with the TERM it sets
+// itself: PuTTY's pterm (TERM=xterm, 8 colours), which answers none of the colour questions but
+// names itself in its secondary device attributes; mlterm (TERM=mlterm, 8 colours), which reports
+// a 24-bit colour asked back as an entry of its 256-colour table; and VTE in sakura as it is over
+// ssh (TERM=xterm-256color, COLORTERM not passed on), which refuses the colour question and names
+// itself too. The menu must show in the colours the program then chooses (the 256-colour table's
+// nearest entries in PuTTY, the VGA's brown in mlterm, the VGA's brown and blue in VTE) and never
+// in the ones it chose before (the terminal's own 16, or the 256-colour table's near misses);
+// Escape must end the program with 0.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -24,24 +26,36 @@ using RenderTest::XvfbSession;
 
 constexpr int WaitMilliseconds = 20000;  // the terminal's start and the boot's paced copy
 
-// A terminal of the test: how to start it with a title and a command, the colours the menu must
-// show in it and the colours of its own palette it must not.
+// A terminal of the test: how to start it with a command, the colours the menu must show in it and
+// the colours it must not.
 struct TerminalRow {
   const char* Name;
   std::vector<std::string> Start;  // the terminal's command line up to its -e option
+  bool OneArgument;                // the terminal takes the command as one string after -e
+  const char* Setting;             // shell commands before the program's
   std::vector<std::string> MustShow;
   std::vector<std::string> MustNotShow;
 };
 
 const TerminalRow Terminals[] = {
     {"pterm",
-     {"pterm", "-geometry", "80x25+0+0", "-fn", "client:Monospace 12", "-title", "zol-pterm"},
+     {"pterm", "-geometry", "80x25+0+0", "-fn", "client:Monospace 12"},
+     false,
+     "",
      {"AF5F00", "0000AF"},   // the VGA's brown and blue as the 256-colour table has them
      {"BBBB00", "0000BB"}},  // PuTTY's own brown and blue
     {"mlterm",
-     {"mlterm", "--geometry", "80x25+0+0", "--title", "zol-mlterm"},
+     {"mlterm", "--geometry", "80x25+0+0"},
+     false,
+     "",
      {"AA5500"},             // the VGA's brown, which mlterm shows exactly
      {"CDCD00", "0000EE"}},  // mlterm's own brown and blue
+    {"sakura",
+     {"sakura", "-c", "80", "-r", "25"},
+     true,
+     "unset COLORTERM; ",    // as over ssh
+     {"AA5500", "0000AA"},   // the VGA's brown and blue
+     {"AF5F00", "0000AF"}},  // the 256-colour table's near misses
 };
 
 // A row by its name in the test's output.
@@ -81,21 +95,30 @@ TEST_P(InOtherTerminals, TheMenuShowsThePcsColoursNotTheTerminalsPalette) {
   if (!xvfb.Started()) GTEST_SKIP() << xvfb.Problem();
   for (const std::string& tool : {row.Start[0], std::string("xdotool"), std::string("xwd")}) {
     ASSERT_TRUE(RenderTest::HaveCommand(tool))
-        << tool << " is needed (Debian: apt-get install pterm mlterm xdotool x11-apps)";
+        << tool << " is needed (Debian: apt-get install pterm mlterm sakura xdotool x11-apps)";
   }
   Workspace folder;
   folder.CopyBuiltProgram();
+  // The window's title comes from the shell (OSC 2), which every terminal here shows.
+  const std::string title = std::string("zol-") + row.Name;
+  const std::string shell = std::string("printf '\\033]2;") + title + "\\007'; " + row.Setting +
+                            "./Zol-05.Exe; echo $? > exit-code";
   std::vector<std::string> command = row.Start;
   command[0] = "/usr/bin/" + command[0];
-  for (const char* part : {"-e", "/bin/sh", "-c", "./Zol-05.Exe; echo $? > exit-code"}) {
-    command.emplace_back(part);
+  command.emplace_back("-e");
+  if (row.OneArgument) {
+    command.push_back("/bin/sh -c \"" + shell + "\"");
+  } else {
+    for (const std::string& part : {std::string("/bin/sh"), std::string("-c"), shell}) {
+      command.push_back(part);
+    }
   }
   RenderTest::ChildProgram terminal(command, folder.Path(),
                                     {"DISPLAY=" + xvfb.Display(), "PATH=/usr/bin:/bin",
                                      "LC_ALL=C.UTF-8", "HOME=" + folder.Path()},
                                     folder.PathOf("terminal.log"));
-  const std::string title = "^" + row.Start.back() + "$";
-  const std::string window = RenderTest::FindWindow(xvfb.Display(), title, WaitMilliseconds);
+  const std::string window =
+      RenderTest::FindWindow(xvfb.Display(), "^" + title + "$", WaitMilliseconds);
   ASSERT_NE(window, "") << "no window: " << folder.ReadFile("terminal.log");
 
   // The colours are chosen before the first picture: the first screenshot with all the colours

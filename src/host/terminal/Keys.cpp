@@ -563,15 +563,28 @@ std::uint8_t KeyDecoder::DeviceStringAnswer() const {
 }
 
 std::uint8_t KeyDecoder::SecondaryAttributesAnswer() const {
+  // The kept sequence is ESC [ > Pp ; Pv ; Pc c: the terminal's type, version and options.
+  int fields[3] = {-1, -1, -1};
+  int count = 0;
+  for (int at = 3; at < sequenceKept_ && at < KeyString::Capacity; at++) {
+    const char c = sequence_[at];
+    if (c >= '0' && c <= '9' && count < 3) {
+      fields[count] = (fields[count] < 0 ? 0 : fields[count]) * 10 + (c - '0');
+      if (fields[count] > 99999) return 0;
+    } else if (c == ';' && count < 2) {
+      count++;
+    } else if (c != 'c' || at != sequenceKept_ - 1) {
+      return 0;
+    }
+  }
+  if (sequenceKept_ > KeyString::Capacity || count != 2) return 0;
+  // VTE's (GNOME Terminal and its kin), which reports itself as a VT525 and has taken 24-bit
+  // colours since long before it did, while COLORTERM says so only where it starts the shell.
+  if (fields[0] == 65 && fields[1] >= 0 && fields[2] == 1) return AnsweredDirectColour;
   // PuTTY's, the same in every version: it takes the 256-colour table, and 24-bit colours only
   // from 0.71 on, which the answer does not tell.
-  static constexpr char Putty[] = "\x1b[>0;136;0c";
-  const int length = static_cast<int>(sizeof Putty - 1);
-  if (sequenceKept_ != length) return 0;
-  for (int at = 0; at < length; at++) {
-    if (sequence_[at] != Putty[at]) return 0;
-  }
-  return AnsweredPaletteColours;
+  if (fields[0] == 0 && fields[1] == 136 && fields[2] == 0) return AnsweredPaletteColours;
+  return 0;
 }
 
 void KeyDecoder::KeepSequenceByte(std::uint8_t byte) {

@@ -20,7 +20,7 @@ extern const char StartQuestion[];
 // What a terminal's answer said; answers are never keys.
 enum Answer : std::uint8_t {
   AnsweredAttributes = 1,      // the device attributes (CSI ? ... c)
-  AnsweredDirectColour = 2,    // it took the 24-bit colour asked back, or has RGB
+  AnsweredDirectColour = 2,    // it took the 24-bit colour asked back, has RGB, or is VTE
   AnsweredPaletteColours = 4,  // its secondary attributes are PuTTY's: the 256-colour table
 };
 
