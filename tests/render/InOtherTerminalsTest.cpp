@@ -89,7 +89,7 @@ std::string Which(const std::vector<std::string>& list, const std::set<std::stri
 
 class InOtherTerminals : public ::testing::TestWithParam<TerminalRow> {};
 
-TEST_P(InOtherTerminals, TheMenuShowsThePcsColoursNotTheTerminalsPalette) {
+TEST_P(InOtherTerminals, TheMenuShowsTheColoursPickedForTheTerminal) {
   const TerminalRow& row = GetParam();
   XvfbSession xvfb;
   if (!xvfb.Started()) GTEST_SKIP() << xvfb.Problem();
@@ -130,8 +130,8 @@ TEST_P(InOtherTerminals, TheMenuShowsThePcsColoursNotTheTerminalsPalette) {
     if (Which(row.MustShow, colours, false).empty()) break;
     usleep(100000);
   }
-  EXPECT_EQ(Which(row.MustShow, colours, false), "") << "missing from the menu";
-  EXPECT_EQ(Which(row.MustNotShow, colours, true), "") << "the terminal's own palette shows";
+  EXPECT_EQ(Which(row.MustShow, colours, false), "") << "missing from the screen";
+  EXPECT_EQ(Which(row.MustNotShow, colours, true), "") << "colours picked wrongly show";
 
   // Keys typed at the focused window, as a user types them (these terminals ignore sent events).
   RenderTest::RunOnDisplay(xvfb.Display(), "xdotool windowfocus --sync " + window + " key Escape");
