@@ -359,9 +359,7 @@ ErrorCode Delete(const char* name) {
   // DOS deletes files only; a directory of that name is access denied.
   if (named && S_ISDIR(info.st_mode)) return AccessDenied;
   if (IsHeld(name)) {
-    struct stat held {};
-    const bool ours = named && fstat(Held.LockDescriptor, &held) == 0 &&
-                      held.st_dev == info.st_dev && held.st_ino == info.st_ino;
+    const bool ours = named && StillNamed(name, Held.LockDescriptor);
     // Another reader still holds it, or the name is another's now: the file is left to them.
     if ((named && !ours) || !LastHolder()) {
       ReleaseHeldFile();

@@ -564,11 +564,12 @@ std::uint8_t KeyDecoder::DeviceStringAnswer() const {
 
 std::uint8_t KeyDecoder::SecondaryAttributesAnswer() const {
   // The kept sequence is ESC [ > Pp ; Pv ; Pc c: the terminal's type, version and options.
+  if (sequenceKept_ > KeyString::Capacity) return 0;  // longer than any answer named here
   int fields[3] = {-1, -1, -1};
   int count = 0;
-  for (int at = 3; at < sequenceKept_ && at < KeyString::Capacity; at++) {
+  for (int at = 3; at < sequenceKept_; at++) {
     const char c = sequence_[at];
-    if (c >= '0' && c <= '9' && count < 3) {
+    if (c >= '0' && c <= '9') {
       fields[count] = (fields[count] < 0 ? 0 : fields[count]) * 10 + (c - '0');
       if (fields[count] > 99999) return 0;
     } else if (c == ';' && count < 2) {
@@ -577,7 +578,7 @@ std::uint8_t KeyDecoder::SecondaryAttributesAnswer() const {
       return 0;
     }
   }
-  if (sequenceKept_ > KeyString::Capacity || count != 2) return 0;
+  if (count != 2) return 0;
   // VTE's (GNOME Terminal and its kin), which reports itself as a VT525 and has taken 24-bit
   // colours since long before it did, while COLORTERM says so only where it starts the shell.
   if (fields[0] == 65 && fields[1] >= 0 && fields[2] == 1) return AnsweredDirectColour;
