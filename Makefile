@@ -52,7 +52,7 @@ web: setup
 # The web edition in Debian's chromium against the native reader's screens (built in $(BUILD)).
 test-web: web
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON >/dev/null
-	cmake --build $(BUILD) -j $(JOBS) --target zol zol-web-screens ansrender
+	cmake --build $(BUILD) -j $(JOBS) --target zol-reader zol-web-screens ansrender
 	cd tests/web && ZOL_SITE=$(CURDIR)/$(WEB_BUILD)/site ZOL_NATIVE_BUILD=$(CURDIR)/$(BUILD) \
 	  node --test --test-reporter=tap
 

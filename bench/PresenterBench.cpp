@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "Emulator.h"
+#include "support/Emulator.h"
 #include "NcursesScreen.h"
 #include "Tour.h"
-#include "TracedTour.h"
+#include "support/TracedTour.h"
 #include "host/terminal/Capabilities.h"
 #include "host/terminal/Presenter.h"
 #include "support/Workspace.h"

@@ -20,7 +20,7 @@
 
 #include "Callers.h"
 #include "Processes.h"
-#include "PtySession.h"
+#include "support/PtySession.h"
 #include "SshServer.h"
 
 namespace {

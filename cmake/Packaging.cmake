@@ -13,13 +13,13 @@ add_custom_command(
   OUTPUT ${ZOL_STAGED}/Zol-05.Exe ${ZOL_STAGED}/zol
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ZOL_STAGED}
   COMMAND ${CMAKE_STRIP} --remove-section=.comment --remove-section=.note
-          -o ${ZOL_STAGED}/reader.stripped $<TARGET_FILE:zol>
+          -o ${ZOL_STAGED}/reader.stripped $<TARGET_FILE:zol-reader>
   COMMAND ${CMAKE_COMMAND} -DPROGRAM=${ZOL_STAGED}/reader.stripped -DINDEX=${ZOL_EDITION}/index.dat
           -DLENGTH_HEADER=${CMAKE_SOURCE_DIR}/src/shell/Edition.h
           -DOUTPUT=${ZOL_STAGED}/Zol-05.Exe -P ${CMAKE_SOURCE_DIR}/cmake/AppendIndex.cmake
   COMMAND ${CMAKE_STRIP} --remove-section=.comment --remove-section=.note
-          -o ${ZOL_STAGED}/zol $<TARGET_FILE:zol-command>
-  DEPENDS zol zol-command ${ZOL_EDITION}/index.dat ${CMAKE_SOURCE_DIR}/cmake/AppendIndex.cmake
+          -o ${ZOL_STAGED}/zol $<TARGET_FILE:zol>
+  DEPENDS zol-reader zol ${ZOL_EDITION}/index.dat ${CMAKE_SOURCE_DIR}/cmake/AppendIndex.cmake
   COMMENT "Stripping the reader and the zol command for installing"
   VERBATIM)
 # The manual page and the package's changelog, compressed as Debian wants them (-n: no name or

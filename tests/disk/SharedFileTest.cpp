@@ -15,7 +15,7 @@
 #include <ostream>
 #include <string>
 
-#include "host/disk/DiskSeams.h"
+#include "disk/DiskSeams.h"
 #include "platform/Dos.h"
 #include "support/Workspace.h"
 

@@ -20,10 +20,10 @@
 
 #include "FolderSnapshot.h"
 #include "Mounts.h"
-#include "Navigation.h"
+#include "support/Navigation.h"
 #include "Processes.h"
-#include "PtySession.h"
-#include "Screens.h"
+#include "support/PtySession.h"
+#include "support/Screens.h"
 #include "shell/Edition.h"
 #include "support/Workspace.h"
 

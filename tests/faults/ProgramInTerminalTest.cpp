@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "Navigation.h"
+#include "support/Navigation.h"
 #include "Processes.h"
-#include "PtySession.h"
-#include "Screens.h"
+#include "support/PtySession.h"
+#include "support/Screens.h"
 #include "shell/Edition.h"
 #include "support/Workspace.h"
 

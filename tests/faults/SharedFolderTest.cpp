@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "Navigation.h"
-#include "PtySession.h"
-#include "Screens.h"
+#include "support/Navigation.h"
+#include "support/PtySession.h"
+#include "support/Screens.h"
 #include "shell/Edition.h"
 #include "support/Workspace.h"
 

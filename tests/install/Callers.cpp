@@ -3,8 +3,8 @@
 
 #include <unistd.h>
 
-#include "Navigation.h"
-#include "Screens.h"
+#include "support/Navigation.h"
+#include "support/Screens.h"
 
 Caller Call(const SshServer& server, const std::string& marker) {
   Caller caller;

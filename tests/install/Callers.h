@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "PtySession.h"
+#include "support/PtySession.h"
 #include "SshServer.h"
 
 // A caller: ssh on a terminal of the test's, and the marker that finds its processes on the

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Processes.h"
-#include "Screens.h"
+#include "support/Screens.h"
 #include "support/Workspace.h"
 
 namespace {

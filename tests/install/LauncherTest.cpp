@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "Navigation.h"
+#include "support/Navigation.h"
 #include "Processes.h"
-#include "PtySession.h"
+#include "support/PtySession.h"
 #include "support/Workspace.h"
 
 namespace {

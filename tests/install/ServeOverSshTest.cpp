@@ -17,7 +17,7 @@
 
 #include "Callers.h"
 #include "Processes.h"
-#include "PtySession.h"
+#include "support/PtySession.h"
 #include "SshServer.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "PngReader.h"
+#include "support/PngReader.h"
 #include "art/Artwork.h"
 #include "render/Picture.h"
 #include "tools/ArtFiles.h"

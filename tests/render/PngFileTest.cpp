@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "PngReader.h"
+#include "support/PngReader.h"
 #include "tools/ArtFiles.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Expected screens from the headless host, matched against the terminal emulator.
-#include "Screens.h"
+#include "support/Screens.h"
 
 #include <fstream>
 #include <sstream>

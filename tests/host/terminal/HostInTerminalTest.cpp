@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "PtySession.h"
+#include "support/PtySession.h"
 #include "host/terminal/Host.h"
 #include "support/Workspace.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "PtySession.h"
+#include "support/PtySession.h"
 #include "host/headless/Headless.h"
 #include "host/terminal/Keys.h"
 #include "support/Workspace.h"

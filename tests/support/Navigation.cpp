@@ -1,12 +1,12 @@
 // Walking the program to a screen on its terminal.
-#include "Navigation.h"
+#include "support/Navigation.h"
 
 #include <map>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
-#include "Screens.h"
+#include "support/Screens.h"
 
 namespace {
 

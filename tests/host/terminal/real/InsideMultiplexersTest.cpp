@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "Emulator.h"
-#include "PtySession.h"
+#include "support/Emulator.h"
+#include "support/PtySession.h"
 #include "host/headless/Headless.h"
 #include "support/Workspace.h"
 

@@ -1,5 +1,5 @@
 // The libvterm-backed emulator of the tests.
-#include "Emulator.h"
+#include "support/Emulator.h"
 
 #include <vterm.h>
 

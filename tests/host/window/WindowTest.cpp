@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "XvfbSession.h"
+#include "support/XvfbSession.h"
 #include "host/window/Sdl.h"
 #include "host/window/Start.h"
 #include "render/Picture.h"

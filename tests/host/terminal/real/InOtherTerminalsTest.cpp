@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "XvfbSession.h"
+#include "support/XvfbSession.h"
 #include "host/HostClock.h"
 #include "support/Workspace.h"
 

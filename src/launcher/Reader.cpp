@@ -1,5 +1,5 @@
 // Starting the reader in its run folder and standing by it until it ends.
-#include "host/launcher/Reader.h"
+#include "launcher/Reader.h"
 
 #include <signal.h>
 #include <sys/prctl.h>

@@ -1,12 +1,12 @@
-// The disk behind the PC's DOS file calls: files of the real system in the current directory (or
-// the folder a host chose), a DOS-sized handle table, and system errors turned into DOS codes.
+// The disk behind the PC's DOS file calls on POSIX systems: files of the real system in the current
+// directory (or the folder a host chose), a DOS-sized handle table, and system errors (errno)
+// turned into DOS codes.
 // Several readers may share one folder: the file a program creates is held under an advisory
 // lock (flock) to the program's end, rewritten in place while others hold it, and removed only
 // by the last one out.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "host/HostClock.h"
-#include "host/disk/DiskSeams.h"
+#include "disk/DiskSeams.h"
+#include "disk/Pace.h"
 #include "platform/Dos.h"
 
 namespace Dos {
@@ -45,16 +45,6 @@ OpenFile Files[HandleSlots];
 HeldFile Held;
 Seams::LockStepHook LockStepCall = nullptr;  // a test's hook, or none
 int DirectoryDescriptor = AT_FDCWD;
-int ByteDelayMicroseconds = 0;
-long long NextByteDueNs = 0;  // when the next paced byte may be done, on the monotonic clock
-bool PacedRunOn = false;      // paced bytes were done since the last close
-PacedRunEdge RunEdge = nullptr;
-void* RunEdgeContext = nullptr;
-
-// Tells the host of an edge of a run of paced bytes.
-void MarkPacedRunEdge() {
-  if (RunEdge != nullptr) RunEdge(RunEdgeContext);
-}
 
 // The open file of a handle, or nullptr.
 OpenFile* FileOf(FileHandle handle) {
@@ -69,35 +59,6 @@ int FreeSlot() {
     if (Files[slot].Descriptor < 0) return slot;
   }
   return -1;
-}
-
-// Keeps the disk's pace, if the host set one: byte n is not done before n delays from the first.
-// Working to a schedule rather than sleeping a delay per byte keeps a loaded machine, whose every
-// short sleep overruns, from stretching the copy far beyond its pace: a late byte sleeps not at
-// all.
-void PaceByte() {
-  if (ByteDelayMicroseconds <= 0) return;
-  if (!PacedRunOn) {
-    PacedRunOn = true;
-    MarkPacedRunEdge();
-  }
-  constexpr long long RestartAfterNs = 100000000LL;  // a pause this long starts a new schedule
-  const long long nowNs = HostClock::NowNanoseconds();
-  if (nowNs - NextByteDueNs > RestartAfterNs) NextByteDueNs = nowNs;
-  NextByteDueNs += static_cast<long long>(ByteDelayMicroseconds) * 1000;
-  if (NextByteDueNs <= nowNs) return;
-#ifdef __EMSCRIPTEN__
-  // Emscripten's clock_nanosleep ignores TIMER_ABSTIME: sleep the time that remains instead.
-  const long long remainingNs = NextByteDueNs - nowNs;
-  const timespec pause{static_cast<time_t>(remainingNs / 1000000000LL),
-                       static_cast<long>(remainingNs % 1000000000LL)};
-  nanosleep(&pause, nullptr);
-#else
-  const timespec due{static_cast<time_t>(NextByteDueNs / 1000000000LL),
-                     static_cast<long>(NextByteDueNs % 1000000000LL)};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) == EINTR) {
-  }
-#endif
 }
 
 // Opens name in the current directory with the flags, into a free slot of the table. Only a
@@ -345,10 +306,7 @@ ErrorCode Close(FileHandle& handle) {
   const int error = errno;
   file->Descriptor = -1;
   handle.Slot = -1;
-  if (PacedRunOn) {
-    PacedRunOn = false;
-    MarkPacedRunEdge();
-  }
+  EndPacedRun();
   if (finished != Ok) return finished;
   return result == 0 ? Ok : ErrorCodeFor(error, CallKind::Close);
 }
@@ -383,22 +341,13 @@ void SetCurrentDirectory(const char* path) {
   if (descriptor >= 0) DirectoryDescriptor = descriptor;
 }
 
-void SetByteTransferDelay(int microseconds) {
-  ByteDelayMicroseconds = microseconds;
-}
-
-void SetPacedRunEdge(PacedRunEdge edge, void* context) {
-  RunEdge = edge;
-  RunEdgeContext = context;
-}
-
 void CloseAllFiles() {
   for (OpenFile& file : Files) {
     if (file.Descriptor >= 0) close(file.Descriptor);
     file = OpenFile{};
   }
   ReleaseHeldFile();
-  PacedRunOn = false;
+  ResetPace();
 }
 
 void Seams::SetLockStepHook(LockStepHook hook) {

@@ -1,6 +1,6 @@
 // The X side of the window tests: Xvfb with -displayfd, the program as a child process, xdotool
 // and xwd through the shell, and the close request through Xlib.
-#include "XvfbSession.h"
+#include "support/XvfbSession.h"
 
 #include <X11/Xlib.h>
 #include <fcntl.h>

@@ -1,12 +1,12 @@
 // Running the program under strace on a pseudo-terminal, and reading the trace back.
-#include "TracedTour.h"
+#include "support/TracedTour.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 
-#include "PtySession.h"
+#include "support/PtySession.h"
 
 namespace {
 

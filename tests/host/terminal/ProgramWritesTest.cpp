@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Emulator.h"
-#include "TracedTour.h"
+#include "support/Emulator.h"
+#include "support/TracedTour.h"
 #include "support/Workspace.h"
 
 namespace {

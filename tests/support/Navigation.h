@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "PtySession.h"
+#include "support/PtySession.h"
 
 // The bytes an xterm sends for key names separated by blanks: Enter, Esc, Up, Down, PgUp, PgDn,
 // Home, End.

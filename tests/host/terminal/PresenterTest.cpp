@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "Emulator.h"
+#include "support/Emulator.h"
 #include "host/terminal/Presenter.h"
 
 namespace {

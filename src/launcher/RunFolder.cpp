@@ -1,5 +1,5 @@
 // Making, filling and removing the reader's private run folder.
-#include "host/launcher/RunFolder.h"
+#include "launcher/RunFolder.h"
 
 #include <dirent.h>
 #include <fcntl.h>

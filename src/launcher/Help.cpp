@@ -1,5 +1,5 @@
 // The launcher's help and version texts. ZOL_VERSION comes from the build (the project's version).
-#include "host/launcher/Help.h"
+#include "launcher/Help.h"
 
 namespace Launcher {
 

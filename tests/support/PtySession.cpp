@@ -1,5 +1,5 @@
 // Running a program on a pseudo-terminal for the tests.
-#include "PtySession.h"
+#include "support/PtySession.h"
 
 #include <fcntl.h>
 #include <poll.h>

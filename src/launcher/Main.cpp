@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "host/launcher/Help.h"
-#include "host/launcher/Reader.h"
-#include "host/launcher/RunFolder.h"
+#include "launcher/Help.h"
+#include "launcher/Reader.h"
+#include "launcher/RunFolder.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Emulator.h"
+#include "support/Emulator.h"
 #include "host/headless/Headless.h"
 
 // The frames the headless host records for the keys, with the program file's copy in a folder of

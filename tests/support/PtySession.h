@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Emulator.h"
+#include "support/Emulator.h"
 
 // How the program is started.
 struct Launch {

@@ -1,5 +1,5 @@
 // The tests' PNG reading: libpng's simplified reader for the pixels, and a plain chunk walker.
-#include "PngReader.h"
+#include "support/PngReader.h"
 
 #include <png.h>
 #include <zlib.h>

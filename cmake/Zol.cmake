@@ -1,0 +1,121 @@
+# The project's one build vocabulary, shared by the reader's build (the top CMakeLists.txt), the
+# web edition's (src/host/web/) and the tools' own (tools/): the language and warnings of every
+# target, the magazine's sources, and the steps that make code out of edition/ and the VGA font.
+# Include it right after project().
+include_guard(GLOBAL)
+
+get_filename_component(ZOL_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. REALPATH)
+set(ZOL_EDITION ${ZOL_ROOT}/edition)
+
+set(CMAKE_CXX_STANDARD 17)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+if(NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo)
+endif()
+
+option(ZOL_WERROR "Treat compiler warnings as errors" OFF)
+option(ZOL_SANITIZE "Build everything with the address and undefined-behaviour sanitizers" OFF)
+if(ZOL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# A native build of tools/ whose ansconv and glyphs/zolglyphs generate the code, for a build whose
+# own programs cannot run here (the web edition, other machines); empty: the tools are built here.
+set(ZOL_NATIVE_TOOLS "" CACHE PATH "A native build of tools/ (cmake -S tools) to generate code with")
+
+set(ZOL_WARNINGS -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow)
+
+# Gives a target of ours the project's warnings (errors with ZOL_WERROR).
+function(zol_target target)
+  target_compile_options(${target} PRIVATE ${ZOL_WARNINGS} $<$<BOOL:${ZOL_WERROR}>:-Werror>)
+endfunction()
+
+# Makes a target a program that runs the magazine: the project's warnings, and the disk of this
+# system (the library zoldisk), which the program links itself so that the core stays free of it.
+function(zol_program target)
+  zol_target(${target})
+  target_link_libraries(${target} PRIVATE zoldisk)
+endfunction()
+
+# The magazine's own code and the PC it runs on, which every host's program is built from.
+file(GLOB ZOL_CORE_SOURCES CONFIGURE_DEPENDS
+  ${ZOL_ROOT}/src/platform/*.cpp ${ZOL_ROOT}/src/screen/*.cpp ${ZOL_ROOT}/src/art/*.cpp
+  ${ZOL_ROOT}/src/index/*.cpp ${ZOL_ROOT}/src/list/*.cpp ${ZOL_ROOT}/src/viewer/*.cpp
+  ${ZOL_ROOT}/src/shell/*.cpp)
+
+# The disk behind the PC's file calls on this build's system.
+set(ZOL_DISK_SOURCES ${ZOL_ROOT}/src/disk/Pace.cpp ${ZOL_ROOT}/src/disk/PosixDisk.cpp)
+
+# Sets var to the command of a generator: the native build's program where one was given, else
+# the target of this build.
+function(zol_generator var target path)
+  if(ZOL_NATIVE_TOOLS)
+    if(NOT EXISTS ${ZOL_NATIVE_TOOLS}/${path})
+      message(FATAL_ERROR "ZOL_NATIVE_TOOLS (${ZOL_NATIVE_TOOLS}) has no ${path}: build it first "
+                          "(cmake --build ${ZOL_NATIVE_TOOLS} --target ${target})")
+    endif()
+    set(${var} ${ZOL_NATIVE_TOOLS}/${path} PARENT_SCOPE)
+  else()
+    set(${var} ${target} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Converts the edition's pictures and articles into constant data in out; sets var to the
+# generated sources, which are compiled without warnings (they are data).
+function(zol_generate_edition var out)
+  zol_generator(ansconv ansconv ansconv)
+  file(GLOB_RECURSE art_files CONFIGURE_DEPENDS ${ZOL_EDITION}/*.ans)
+  set(sources ${out}/Pictures.cpp ${out}/Banks.cpp)
+  add_custom_command(
+    OUTPUT ${sources}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${out}
+    COMMAND ${ansconv} generate --layout ${ZOL_EDITION}/layout.txt
+            --index ${ZOL_EDITION}/index.dat --out ${out}
+    DEPENDS ${ansconv} ${ZOL_EDITION}/layout.txt ${ZOL_EDITION}/index.dat ${art_files}
+    COMMENT "Converting the edition's artwork"
+    VERBATIM)
+  set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS "-w")
+  set(${var} ${sources} PARENT_SCOPE)
+endfunction()
+
+# Finds the IBM VGA 9x16 face (Debian's fonts-pc) on the build machine, also when the build looks
+# for everything else in another machine's root.
+function(zol_find_vga_font)
+  find_file(ZOL_VGA_FONT Px_IBM_VGA9.ttf
+    PATHS /usr/share/fonts/pc /usr/share/fonts/truetype/pc /usr/local/share/fonts/pc
+    NO_CMAKE_FIND_ROOT_PATH
+    DOC "The IBM VGA 9x16 face the renderer's glyphs are rasterised from")
+  if(NOT ZOL_VGA_FONT)
+    message(FATAL_ERROR "The renderer's glyphs come from the IBM VGA 9x16 face Px_IBM_VGA9.ttf "
+                        "(Debian: apt-get install fonts-pc), or pass -DZOL_VGA_FONT=/path/to/it")
+  endif()
+endfunction()
+
+# Rasterises the VGA face into the renderer's glyph table at out (a .cpp file).
+function(zol_generate_glyphs out)
+  zol_find_vga_font()
+  zol_generator(zolglyphs zolglyphs glyphs/zolglyphs)
+  get_filename_component(folder ${out} DIRECTORY)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND ${zolglyphs} ${ZOL_VGA_FONT} ${out}
+    DEPENDS ${zolglyphs} ${ZOL_VGA_FONT}
+    COMMENT "Rasterising the VGA glyphs"
+    VERBATIM)
+endfunction()
+
+# Appends the edition's index file to a built program (or, with a section name, puts it in a
+# WebAssembly module as its last section), checked against the length built into the program.
+function(zol_append_index target program output)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "WASM_SECTION" "")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=${program} -DINDEX=${ZOL_EDITION}/index.dat
+            -DLENGTH_HEADER=${ZOL_ROOT}/src/shell/Edition.h -DWASM_SECTION=${arg_WASM_SECTION}
+            -DOUTPUT=${output} -P ${ZOL_ROOT}/cmake/AppendIndex.cmake
+    VERBATIM)
+endfunction()
