@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "host/RunMagazine.h"
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
 #include "shell/Program.h"
@@ -106,13 +107,11 @@ Frame CaptureFrame() {
 RunResult Run(const std::vector<KeyGroup>& keys, const std::string& directory) {
   RunResult result;
   ScriptedHost host(keys, result);
-  Pc::ResetMachine();
   ResetProgramState();
   Dos::CloseAllFiles();
   Dos::SetCurrentDirectory(directory.c_str());
-  Pc::AttachHost(&host);
   try {
-    RunMagazine();
+    RunMagazineOn(host, DiskPace::Unpaced);
   } catch (const ProgramEnded& ended) {
     result.ExitCode = ended.ExitCode;
     result.Frames.push_back(CaptureFrame());

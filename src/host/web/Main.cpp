@@ -6,12 +6,11 @@
 
 #include <string_view>
 
+#include "host/RunMagazine.h"
 #include "host/web/WebHost.h"
 #include "host/web/WebKeys.h"
-#include "platform/Dos.h"
 #include "platform/Pc.h"
 #include "render/Display.h"
-#include "shell/Program.h"
 
 namespace {
 
@@ -74,8 +73,5 @@ EMSCRIPTEN_KEEPALIVE void zol_stretch(int stretched) {
 }  // extern "C"
 
 int main() {
-  Pc::ResetMachine();
-  Pc::AttachHost(&Host);
-  Dos::SetByteTransferDelay(Dos::PcDiskByteMicroseconds);
-  RunMagazine();
+  RunMagazineOn(Host);
 }

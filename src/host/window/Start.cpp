@@ -8,12 +8,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/RunMagazine.h"
 #include "host/window/Host.h"
 #include "host/window/Sdl.h"
-#include "platform/Dos.h"
-#include "platform/Pc.h"
 #include "render/Display.h"
-#include "shell/Program.h"
 
 namespace Window {
 
@@ -100,10 +98,7 @@ void RunInWindow(const char* programName) {
   }
   sdl.SDL_StartTextInput();
   static WindowHost host(sdl, window);
-  Pc::ResetMachine();
-  Pc::AttachHost(&host);
-  Dos::SetByteTransferDelay(Dos::PcDiskByteMicroseconds);
-  RunMagazine();
+  RunMagazineOn(host);
 }
 
 }  // namespace Window

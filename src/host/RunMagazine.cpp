@@ -1,0 +1,24 @@
+// Starting the magazine on a host.
+#include "host/RunMagazine.h"
+
+#include "platform/Dos.h"
+#include "shell/Program.h"
+
+namespace {
+
+Pc::Host* Prepared = nullptr;  // the host the PC was made ready for and that has not run yet
+
+}  // namespace
+
+void PrepareMachineFor(Pc::Host& host) {
+  Pc::ResetMachine();
+  Pc::AttachHost(&host);
+  Prepared = &host;
+}
+
+void RunMagazineOn(Pc::Host& host, DiskPace pace) {
+  if (Prepared != &host) PrepareMachineFor(host);
+  Prepared = nullptr;  // the next run starts from a fresh PC again
+  Dos::SetByteTransferDelay(pace == DiskPace::Pc ? Dos::PcDiskByteMicroseconds : 0);
+  RunMagazine();
+}
