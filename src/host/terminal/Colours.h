@@ -1,9 +1,11 @@
-// The terminal's colours: how many it takes (picked from the environment), the PC's 16 text-mode
-// colours, and the SGR parameters that show an attribute's colours at each depth.
+// The terminal's colours: how many it takes (picked from the environment), and the SGR parameters
+// that show an attribute's colours (the VGA's, render/Palette.h) at each depth.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+
+#include "render/Palette.h"
 
 namespace Terminal {
 
@@ -55,12 +57,9 @@ struct MonochromeLook {
 // only its background.
 MonochromeLook MonochromeOf(int foreground, int background, bool blank);
 
-// The PC's 16 text-mode colours as 0xRRGGBB, in attribute order (blue, green, red, intensity).
-extern const std::uint32_t VgaColours[16];
-
 // The entry 16-255 of the 256-colour table nearest to an RGB colour (entries 0-15 follow the
 // user's theme and are never chosen).
-int NearestPaletteEntry(std::uint32_t rgb);
+int NearestPaletteEntry(const Render::Rgb& colour);
 
 // The ANSI colour number (0-7, red first) of an attribute colour (0-7, blue first).
 int AnsiColourOf(int attributeColour);

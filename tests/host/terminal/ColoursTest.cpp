@@ -141,7 +141,7 @@ TEST(ColourDepth, PaletteEntriesOfThePcColoursAreTheNearestFixedOnes) {
                             240, 63, 83, 87, 203, 207, 227, 231};
   for (int colour = 0; colour < 16; colour++) {
     SCOPED_TRACE(colour);
-    EXPECT_EQ(Terminal::NearestPaletteEntry(Terminal::VgaColours[colour]), expected[colour]);
+    EXPECT_EQ(Terminal::NearestPaletteEntry(Render::VgaPalette[colour]), expected[colour]);
   }
 }
 
