@@ -48,6 +48,8 @@ constexpr StringCapability StringCapabilities[] = {
     {"rep", &Capabilities::Repeat, "%p1%c\x1b[%p2%{1}%-%db"},
 };
 
+using namespace PcKeyboard;  // the names of the keys
+
 // A key capability and the key it names.
 struct KeyCapability {
   const char* Name;

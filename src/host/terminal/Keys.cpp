@@ -12,7 +12,6 @@ namespace Terminal {
 namespace {
 
 constexpr std::uint8_t Esc = 0x1B;
-constexpr std::uint8_t EscapeScan = 1;
 constexpr int LongestSequence = 32;  // bytes after the introducer before a sequence is judged bad
 constexpr int LargestParameter = 9999;
 
@@ -29,55 +28,7 @@ constexpr int AltBit = 2;
 constexpr int ControlBit = 4;
 constexpr int MetaBit = 8;
 
-// The PC's scan codes of the keys without a character: alone, with Shift, with Ctrl, with Alt.
-struct ScanCodes {
-  std::uint8_t Plain, Shifted, Control, Alt;
-};
-
-constexpr ScanCodes NamedKeyCodes[] = {
-    {71, 71, 119, 151},   {72, 72, 141, 152},   {73, 73, 132, 153}, {75, 75, 115, 155},
-    {77, 77, 116, 157},   {79, 79, 117, 159},   {80, 80, 145, 160}, {81, 81, 118, 161},
-    {82, 82, 146, 162},   {83, 83, 147, 163},   {59, 84, 94, 104},  {60, 85, 95, 105},
-    {61, 86, 96, 106},    {62, 87, 97, 107},    {63, 88, 98, 108},  {64, 89, 99, 109},
-    {65, 90, 100, 110},   {66, 91, 101, 111},   {67, 92, 102, 112}, {68, 93, 103, 113},
-    {133, 135, 137, 139}, {134, 136, 138, 140}, {15, 15, 148, 165},
-};
-
-// A key of the PC's US layout: its character without and with Shift, and its scan code.
-struct LayoutKey {
-  char Plain, Shifted;
-  std::uint8_t Scan;
-};
-
-constexpr LayoutKey Layout[] = {
-    {'1', '!', 2},  {'2', '@', 3},   {'3', '#', 4},  {'4', '$', 5},  {'5', '%', 6},
-    {'6', '^', 7},  {'7', '&', 8},   {'8', '*', 9},  {'9', '(', 10}, {'0', ')', 11},
-    {'-', '_', 12}, {'=', '+', 13},  {'q', 'Q', 16}, {'w', 'W', 17}, {'e', 'E', 18},
-    {'r', 'R', 19}, {'t', 'T', 20},  {'y', 'Y', 21}, {'u', 'U', 22}, {'i', 'I', 23},
-    {'o', 'O', 24}, {'p', 'P', 25},  {'[', '{', 26}, {']', '}', 27}, {'a', 'A', 30},
-    {'s', 'S', 31}, {'d', 'D', 32},  {'f', 'F', 33}, {'g', 'G', 34}, {'h', 'H', 35},
-    {'j', 'J', 36}, {'k', 'K', 37},  {'l', 'L', 38}, {';', ':', 39}, {'\'', '"', 40},
-    {'`', '~', 41}, {'\\', '|', 43}, {'z', 'Z', 44}, {'x', 'X', 45}, {'c', 'C', 46},
-    {'v', 'V', 47}, {'b', 'B', 48},  {'n', 'N', 49}, {'m', 'M', 50}, {',', '<', 51},
-    {'.', '>', 52}, {'/', '?', 53},  {' ', ' ', 57},
-};
-
-// The scan code of the key that types a printable ASCII character.
-std::uint8_t ScanCodeOf(std::uint8_t character) {
-  for (const LayoutKey& key : Layout) {
-    if (key.Plain == static_cast<char>(character) || key.Shifted == static_cast<char>(character)) {
-      return key.Scan;
-    }
-  }
-  return 0;
-}
-
-// The scan code the PC gives for Alt with the key of a printable character: the digit row has
-// codes of its own (120-131), every other key keeps its scan code.
-std::uint8_t AltScanCodeOf(std::uint8_t character) {
-  const std::uint8_t scan = ScanCodeOf(character);
-  return (scan >= 2 && scan <= 13) ? static_cast<std::uint8_t>(scan + 118) : scan;
-}
+using namespace PcKeyboard;
 
 // True for the bytes of the printable ASCII characters.
 bool IsPrintable(std::uint8_t byte) {
@@ -88,16 +39,15 @@ bool IsPrintable(std::uint8_t byte) {
 // Shift), as the PC's keyboard routine ranks them.
 void AddNamedKey(NamedKey key, int modifiers, DecodedKeys& keys) {
   if (key == NoKey) return;
-  const ScanCodes& codes = NamedKeyCodes[key];
-  std::uint8_t scan = codes.Plain;
+  Held held = Held::Nothing;
   if ((modifiers & (AltBit | MetaBit)) != 0) {
-    scan = codes.Alt;
+    held = Held::Alt;
   } else if ((modifiers & ControlBit) != 0) {
-    scan = codes.Control;
+    held = Held::Control;
   } else if ((modifiers & ShiftBit) != 0) {
-    scan = codes.Shifted;
+    held = Held::Shift;
   }
-  keys.Add(0, scan);
+  keys.Add(KeyStrokeOf(key, held));
 }
 
 // The modifier bits of an xterm modifier parameter (2 Shift, 3 Alt, 5 Ctrl, ...); none when the
@@ -153,68 +103,58 @@ NamedKey RxvtCursorKey(std::uint8_t final) {
   return KeyOfFinal(final, "abcd", Keys);
 }
 
-// A key of the numeric keypad in application mode (SS3 j-y, X, M): its character and the PC's
-// keypad scan code; false for any other final.
-bool KeypadKey(std::uint8_t final, std::uint8_t& character, std::uint8_t& scan) {
+// The keystroke of a key of the numeric keypad in application mode (SS3 j-y for * + , - . / and
+// the digits, X for =, M for Enter); {0, 0} for any other final. The VT keypad's comma and equals
+// sign, which the PC's keypad lacks, are those of the main keys.
+Pc::KeyStroke KeypadKey(std::uint8_t final) {
   static constexpr char Characters[] = "*+,-./0123456789";
-  static constexpr std::uint8_t Scans[] = {55, 78, 51, 74, 83, 53, 82, 79,
-                                           80, 81, 75, 76, 77, 71, 72, 73};
+  char character = 0;
   if (final >= 'j' && final <= 'y') {
-    character = static_cast<std::uint8_t>(Characters[final - 'j']);
-    scan = Scans[final - 'j'];
-    return true;
-  }
-  if (final == 'X') {
+    character = Characters[final - 'j'];
+  } else if (final == 'X') {
     character = '=';
-    scan = 13;
-    return true;
+  } else if (final == 'M') {
+    return KeyStrokeOf(Enter);
+  } else {
+    return Pc::KeyStroke{0, 0};
   }
-  if (final == 'M') {
-    character = 13;
-    scan = 28;
-    return true;
-  }
-  return false;
+  const Pc::KeyStroke key = KeypadKeyStroke(character);
+  if (key.Char != 0) return key;
+  return Pc::KeyStroke{static_cast<std::uint8_t>(character), ScanCodeOf(character)};
 }
 
-// The control codes whose keys are no Ctrl-letter: the code, then the PC's character and scan code.
+// The keys the control codes that are no Ctrl-letter come from: the code, then the key.
 struct ControlKey {
-  std::uint8_t Code, Character, Scan;
+  std::uint8_t Code;
+  NamedKey Key;  // a named key, or NoKey for Ctrl with the character's key
+  char WithControl;
 };
 
 constexpr ControlKey ControlKeys[] = {
-    {0x00, 0, 3},      // Ctrl-@, as Ctrl-2 on the PC
-    {0x08, 8, 14},     // Backspace, sent as BS
-    {0x7F, 8, 14},     // Backspace, sent as DEL
-    {0x09, 9, 15},     // Tab
-    {0x0D, 13, 28},    // Enter
-    {0x1C, 0x1C, 43},  // Ctrl-backslash
-    {0x1D, 0x1D, 27},  // Ctrl-]
-    {0x1E, 0x1E, 7},   // Ctrl-^
-    {0x1F, 0x1F, 12},  // Ctrl-_
+    {0x00, NoKey, '2'},    // Ctrl-@, as Ctrl-2 on the PC
+    {0x08, Backspace, 0},  // Backspace, sent as BS
+    {0x7F, Backspace, 0},  // Backspace, sent as DEL
+    {0x09, Tab, 0},        // Tab
+    {0x0D, Enter, 0},      // Enter
+    {0x1C, NoKey, '\\'},   // Ctrl-backslash
+    {0x1D, NoKey, ']'},    // Ctrl-]
+    {0x1E, NoKey, '6'},    // Ctrl-^, as Ctrl-6
+    {0x1F, NoKey, '-'},    // Ctrl-_, as Ctrl-minus
 };
 
 // Adds the key of a control code or a printable ASCII character (any byte below 0x80 but ESC).
 void AddAsciiKey(std::uint8_t byte, DecodedKeys& keys) {
   for (const ControlKey& control : ControlKeys) {
-    if (control.Code == byte) {
-      keys.Add(control.Character, control.Scan);
-      return;
-    }
+    if (control.Code != byte) continue;
+    keys.Add(control.Key != NoKey ? KeyStrokeOf(control.Key)
+                                  : ControlKeyStroke(control.WithControl));
+    return;
   }
   if (byte < 0x20) {
-    keys.Add(byte, ScanCodeOf(static_cast<std::uint8_t>('a' + byte - 1)));  // Ctrl with a letter
+    keys.Add(ControlKeyStroke(static_cast<char>('a' + byte - 1)));  // Ctrl with a letter
   } else {
-    keys.Add(byte, ScanCodeOf(byte));
+    keys.Add(CharacterKeyStroke(byte));
   }
-}
-
-// The code page 437 byte whose glyph is the code point, or 0 when there is none.
-std::uint8_t Cp437ByteOf(std::uint32_t codePoint) {
-  for (int byte = 1; byte < 255; byte++) {
-    if (Pc::Cp437Glyphs[byte] == codePoint) return static_cast<std::uint8_t>(byte);
-  }
-  return 0;
 }
 
 // True when the text starts with the prefix.
@@ -337,26 +277,26 @@ DecodedKeys KeyDecoder::Flush() {
   const bool bareIntroducer = sequenceLength_ == 0;
   switch (state_) {
     case State::Escape:
-      keys.Add(Esc, EscapeScan);
+      keys.Add(KeyStrokeOf(Escape));
       break;
     case State::EscapeEscape:
-      keys.Add(Esc, EscapeScan);
-      keys.Add(Esc, EscapeScan);
+      keys.Add(KeyStrokeOf(Escape));
+      keys.Add(KeyStrokeOf(Escape));
       break;
     case State::ControlSequence:
     case State::SingleShift:
       // ESC [ or ESC O and nothing more: Alt with that key, as ESC with any other character is.
       if (bareIntroducer) {
-        if (alt_) keys.Add(Esc, EscapeScan);
-        keys.Add(0, AltScanCodeOf(state_ == State::ControlSequence ? '[' : 'O'));
+        if (alt_) keys.Add(KeyStrokeOf(Escape));
+        keys.Add(Pc::KeyStroke{0, AltScanCodeOf(state_ == State::ControlSequence ? '[' : 'O')});
       }
       break;
     case State::DeviceString:
     case State::DeviceStringEnd:
       // ESC P and nothing more is Alt-P (Alt with Shift and p); a string cut short is dropped.
       if (deviceStringLength_ == 0) {
-        keys.Add(0, AltScanCodeOf('P'));
-        if (state_ == State::DeviceStringEnd) keys.Add(Esc, EscapeScan);
+        keys.Add(Pc::KeyStroke{0, AltScanCodeOf('P')});
+        if (state_ == State::DeviceStringEnd) keys.Add(KeyStrokeOf(Escape));
       }
       break;
     default:
@@ -406,16 +346,16 @@ void KeyDecoder::FeedEscape(std::uint8_t byte, DecodedKeys& keys) {
   } else if (byte == Esc) {
     state_ = State::EscapeEscape;
   } else if (IsPrintable(byte)) {
-    keys.Add(0, AltScanCodeOf(byte));
+    keys.Add(Pc::KeyStroke{0, AltScanCodeOf(static_cast<char>(byte))});
   } else if (byte == 0x08 || byte == 0x7F) {
-    keys.Add(0, 14);  // Alt-Backspace
+    keys.Add(KeyStrokeOf(Backspace, Held::Alt));
   } else if (byte == 0x0D) {
-    keys.Add(0, 28);  // Alt-Enter
+    keys.Add(KeyStrokeOf(Enter, Held::Alt));
   } else if (byte == 0x09) {
-    keys.Add(0, 165);  // Alt-Tab
+    keys.Add(KeyStrokeOf(Tab, Held::Alt));
   } else {
     // No Alt form: the Escape was a key of its own, and so is what follows it.
-    keys.Add(Esc, EscapeScan);
+    keys.Add(KeyStrokeOf(Escape));
     FeedGround(byte, keys);
   }
 }
@@ -426,7 +366,7 @@ void KeyDecoder::FeedEscapeEscape(std::uint8_t byte, DecodedKeys& keys) {
   } else if (byte == 'O') {
     BeginSequence(State::SingleShift, true);
   } else {
-    keys.Add(Esc, EscapeScan);
+    keys.Add(KeyStrokeOf(Escape));
     FeedEscape(byte, keys);
   }
 }
@@ -518,8 +458,8 @@ void KeyDecoder::FeedUtf8(std::uint8_t byte, DecodedKeys& keys) {
   const bool wellFormed = codePoint_ >= smallestCodePoint_ && codePoint_ <= 0x10FFFF &&
                           !(codePoint_ >= 0xD800 && codePoint_ <= 0xDFFF);
   if (!wellFormed) return;
-  const std::uint8_t character = Cp437ByteOf(codePoint_);
-  if (character != 0) keys.Add(character, 0);
+  const Pc::KeyStroke key = CharacterKeyStroke(codePoint_);
+  if (key.Char != 0) keys.Add(key);
 }
 
 void KeyDecoder::FeedDeviceString(std::uint8_t byte) {
@@ -629,23 +569,21 @@ void KeyDecoder::FinishControlSequence(std::uint8_t final, DecodedKeys& keys) co
   } else if (final == '^' || final == '@') {  // rxvt: Ctrl, and Ctrl with Shift
     AddNamedKey(TildeKey(first), modifiers | ControlBit, keys);
   } else if (final == 'Z') {
-    keys.Add(0, 15);  // Shift-Tab
+    keys.Add(KeyStrokeOf(BackTab));
   }
   // Any other final: an unknown sequence, dropped.
 }
 
 void KeyDecoder::FinishSingleShift(std::uint8_t final, DecodedKeys& keys) const {
   const int modifiers = SequenceModifiers(true);
-  std::uint8_t character = 0;
-  std::uint8_t scan = 0;
   if (CursorKey(final) != NoKey) {
     AddNamedKey(CursorKey(final), modifiers, keys);
   } else if (PfKey(final) != NoKey) {
     AddNamedKey(PfKey(final), modifiers, keys);
   } else if (RxvtCursorKey(final) != NoKey) {  // rxvt: Ctrl with a cursor key
     AddNamedKey(RxvtCursorKey(final), modifiers | ControlBit, keys);
-  } else if (KeypadKey(final, character, scan)) {
-    keys.Add(character, scan);
+  } else if (KeypadKey(final).Char != 0) {
+    keys.Add(KeypadKey(final));
   }
 }
 

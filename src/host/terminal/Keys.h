@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "host/PcKeyboard.h"
 #include "platform/Pc.h"
 
 namespace Terminal {
@@ -33,41 +34,16 @@ struct DecodedKeys {
   std::uint8_t Answers = 0;  // Answer bits
 
   // Adds a keystroke.
-  void Add(std::uint8_t character, std::uint8_t scan) {
-    if (Count < Capacity) Keys[Count++] = Pc::KeyStroke{character, scan};
+  void Add(Pc::KeyStroke key) {
+    if (Count < Capacity) Keys[Count++] = key;
   }
 };
 
 // How long a lone Escape waits for a following byte before it counts as the Escape key.
 constexpr int EscapeTimeoutMilliseconds = 30;
 
-// The keys without a character that terminals send sequences for.
-enum NamedKey : std::uint8_t {
-  Home,
-  Up,
-  PageUp,
-  Left,
-  Right,
-  End,
-  Down,
-  PageDown,
-  Insert,
-  Delete,
-  F1,
-  F2,
-  F3,
-  F4,
-  F5,
-  F6,
-  F7,
-  F8,
-  F9,
-  F10,
-  F11,
-  F12,
-  BackTab,  // Shift-Tab
-  NoKey
-};
+// The keys terminals send sequences for (the PC keyboard's named keys).
+using PcKeyboard::NamedKey;
 
 // The strings a terminal's description gives for its keys (terminfo's kcuu1, kf1, ...). A key
 // sequence that equals one of them is that key, whatever the sequence would mean elsewhere.
@@ -86,7 +62,7 @@ struct KeyStrings {
   // Adds a key's string; only strings led by ESC that fit are kept (a key that sends a plain
   // character or control code is that character to the decoder anyway).
   void Add(const char* bytes, NamedKey key);
-  // The key whose string is these bytes, or NoKey.
+  // The key whose string is these bytes, or PcKeyboard::NoKey.
   NamedKey Find(const char* bytes, int length) const;
 };
 

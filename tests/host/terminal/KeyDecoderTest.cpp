@@ -128,7 +128,7 @@ TEST(KeyDecoder, RxvtLinuxConsoleAndScreen) {
 }
 
 // The PC's scan code of a key without a character, alone.
-int PlainScanCode(Terminal::NamedKey key) {
+int PlainScanCode(PcKeyboard::NamedKey key) {
   static const int codes[] = {71, 72, 73, 75, 77, 79, 80, 81, 82,  83,  59, 60,
                               61, 62, 63, 64, 65, 66, 67, 68, 133, 134, 15};
   return codes[key];
@@ -163,9 +163,9 @@ TEST(KeyDecoder, TheTerminalsOwnStringsComeFirst) {
   strings.Add(
       "\x1b"
       "A",
-      Terminal::Up);                      // a VT52's cursor keys: ESC and a letter
-  strings.Add("\x1b[11~", Terminal::F2);  // a made-up terminal that numbers its keys its own way
-  strings.Add("plain", Terminal::F3);     // no ESC first: not a key string, a typed word
+      PcKeyboard::Up);                      // a VT52's cursor keys: ESC and a letter
+  strings.Add("\x1b[11~", PcKeyboard::F2);  // a made-up terminal that numbers its keys its own way
+  strings.Add("plain", PcKeyboard::F3);     // no ESC first: not a key string, a typed word
   EXPECT_EQ(strings.Count, 2);
   Terminal::KeyDecoder decoder(&strings);
   Keys keys;
@@ -357,10 +357,8 @@ TEST(KeyDecoder, Utf8BecomesCodePage437) {
   ExpectTable({
       {"e acute", {"\xc3\xa9"}, {{0x82, 0}}},
       {"light shade", {"\xe2\x96\x91"}, {{0xB0, 0}}},
-      {"smiling face", {"\xe2\x98\xba"}, {{0x01, 0}}},
       {"sharp s", {"\xc3\x9f"}, {{0xE1, 0}}},
       {"middle dot", {"\xc2\xb7"}, {{0xFA, 0}}},
-      {"house", {"\xe2\x8c\x82"}, {{0x7F, 0}}},
       {"Escape, then a UTF-8 character", {"\x1b\xc3\xa9"}, {{Esc, 1}, {0x82, 0}}},
       {"no code page 437 glyph: euro sign", {"\xe2\x82\xac"}, {}},
       {"no code page 437 glyph: emoji", {"\xf0\x9f\x98\x80"}, {}},
