@@ -13,13 +13,12 @@
 #include "host/terminal/Modes.h"
 #include "host/terminal/Signals.h"
 #include "platform/Dos.h"
+#include "render/Display.h"
 
 namespace Terminal {
 
 namespace {
 
-// Each phase of the PC's blink: 16 frames of the VGA's 70 Hz, on and then off.
-constexpr int BlinkPhaseMilliseconds = 229;
 // How long the program may draw before the screen is shown without a key wait, and how often it is
 // shown from then on (the progress bar at start). A key's redraw takes far less: it goes out whole,
 // in one write, at the next key wait.
@@ -223,8 +222,8 @@ int TerminalHost::NextTimeout(long long now) const {
   long long timeout = -1;
   if (decoder_.Pending()) timeout = lastByteAt_ + EscapeTimeoutMilliseconds - now;
   if (blinking_ && !tooSmall_) {
-    const long long phase = (now - blinkEpoch_) / BlinkPhaseMilliseconds;
-    const long long untilNextPhase = blinkEpoch_ + (phase + 1) * BlinkPhaseMilliseconds - now;
+    // The VGA's clock; the terminal shows its own cursor, which needs no phases of ours.
+    const long long untilNextPhase = Render::UntilNextPhase(now - blinkEpoch_, true, false);
     if (timeout < 0 || untilNextPhase < timeout) timeout = untilNextPhase;
   }
   if (timeout == -1) return -1;
@@ -232,7 +231,7 @@ int TerminalHost::NextTimeout(long long now) const {
 }
 
 bool TerminalHost::BlinkVisibleAt(long long now) const {
-  return ((now - blinkEpoch_) / BlinkPhaseMilliseconds) % 2 == 0;
+  return Render::BlinkShownAt(now - blinkEpoch_);
 }
 
 void TerminalHost::UpdateSize() {
