@@ -66,12 +66,11 @@ bool TerminalHost::Start() {
 }
 
 DirectColourAnswer TerminalHost::AskForColours() {
-  answeredAttributes_ = false;
-  colourAnswer_ = DirectColourAnswer::No;
+  answers_.Asked();
   Write(StartQuestion);
   const long long deadline = NowMilliseconds() + AnswerDeadlineMilliseconds;
   pollfd watched{input_, POLLIN, 0};
-  while (!answeredAttributes_) {
+  while (!answers_.Complete()) {
     const long long left = deadline - NowMilliseconds();
     if (left <= 0) break;
     const int ready = poll(&watched, 1, static_cast<int>(left));
@@ -80,7 +79,7 @@ DirectColourAnswer TerminalHost::AskForColours() {
   }
   blinkEpoch_ = NowMilliseconds();
   nextDrawingFrameAt_ = blinkEpoch_ + ProgressFrameMilliseconds;  // the drawing begins only now
-  return colourAnswer_;
+  return answers_.Colours();
 }
 
 void TerminalHost::SetColourDepth(ColourDepth depth) {
@@ -199,15 +198,7 @@ void TerminalHost::ReadTypedBytes() {
 }
 
 void TerminalHost::Deliver(const DecodedKeys& keys) {
-  // An answer counts only before the device attributes, which a terminal answers last.
-  if (!answeredAttributes_ && colourAnswer_ != DirectColourAnswer::Yes) {
-    if ((keys.Answers & AnsweredDirectColour) != 0) {
-      colourAnswer_ = DirectColourAnswer::Yes;
-    } else if ((keys.Answers & AnsweredPaletteColours) != 0) {
-      colourAnswer_ = DirectColourAnswer::Palette;
-    }
-  }
-  if ((keys.Answers & AnsweredAttributes) != 0) answeredAttributes_ = true;
+  answers_.Note(keys.Answers);
   if (tooSmall_) return;  // the user cannot see what the keys would do
   for (int i = 0; i < keys.Count; i++) Pc::PushKey(keys.Keys[i]);  // a full buffer drops keys
 }

@@ -13,6 +13,7 @@
 #include "host/terminal/Glyphs.h"
 #include "host/terminal/Keys.h"
 #include "host/terminal/Presenter.h"
+#include "host/terminal/StartQuestion.h"
 #include "platform/Pc.h"
 
 namespace Terminal {
@@ -106,9 +107,7 @@ class TerminalHost final : public Pc::Host {
   long long blinkEpoch_ = 0;          // when the blink phases started
   long long lastByteAt_ = 0;          // when the last byte came in
   long long nextDrawingFrameAt_ = 0;  // when the drawing has lasted long enough to be shown
-  bool answeredAttributes_ = false;   // the terminal's device attributes have come
-  // What the terminal answered of its colours before them.
-  DirectColourAnswer colourAnswer_ = DirectColourAnswer::NotAsked;
+  StartAnswers answers_;              // what the terminal answered at start
 };
 
 }  // namespace Terminal

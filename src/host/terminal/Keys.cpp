@@ -5,7 +5,7 @@
 // control strings, the device attributes), whatever keys come around them.
 #include "host/terminal/Keys.h"
 
-#include "platform/Cp437.h"
+#include "host/terminal/StartQuestion.h"
 
 namespace Terminal {
 
@@ -15,9 +15,6 @@ constexpr std::uint8_t Esc = 0x1B;
 constexpr int LongestSequence = 32;  // bytes after the introducer before a sequence is judged bad
 constexpr int LargestParameter = 9999;
 
-// The 24-bit colour the start-up question sets and asks back; no palette has it, so a terminal
-// that answers with it keeps 24-bit colours.
-constexpr int ProbeRgb[3] = {1, 2, 3};  // as StartQuestion sets it
 // The device control strings' cancel codes (CAN, SUB), which end one without an answer.
 constexpr std::uint8_t Cancel = 0x18;
 constexpr std::uint8_t Substitute = 0x1A;
@@ -157,62 +154,7 @@ void AddAsciiKey(std::uint8_t byte, DecodedKeys& keys) {
   }
 }
 
-// True when the text starts with the prefix.
-bool StartsWith(const char* text, int length, const char* prefix) {
-  int at = 0;
-  for (; prefix[at] != '\0'; at++) {
-    if (at >= length || text[at] != prefix[at]) return false;
-  }
-  return true;
-}
-
-// True when an SGR report's parameters (the text up to its final m) show that the terminal took
-// the probe's 24-bit background: the probe's colour as 48;2;r;g;b, or 48:2:r:g:b with or without
-// a colour space, or an entry of the 256-colour table as 48;5;n, which some terminals report for
-// a 24-bit colour (mlterm, which shows it exactly; a terminal that shows its nearest entry shows
-// no worse than that entry sent by us).
-bool TookProbeBackground(const char* text, int length) {
-  constexpr int MostFields = 24;
-  int fields[MostFields];
-  int count = 0;
-  int value = -1;  // -1: an empty field
-  for (int at = 0; at <= length; at++) {
-    const char c = at < length ? text[at] : 'm';
-    if (c >= '0' && c <= '9') {
-      value = (value < 0 ? 0 : value) * 10 + (c - '0');
-      if (value > 9999) return false;
-    } else if (c == ';' || c == ':' || c == 'm') {
-      if (count == MostFields) return false;
-      fields[count++] = value;
-      value = -1;
-      if (c == 'm') break;
-    } else {
-      return false;
-    }
-  }
-  const auto rgbAt = [&](int at) {
-    return at + 2 < count && fields[at] == ProbeRgb[0] && fields[at + 1] == ProbeRgb[1] &&
-           fields[at + 2] == ProbeRgb[2];
-  };
-  for (int at = 0; at + 1 < count; at++) {
-    if (fields[at] != 48) continue;
-    if (fields[at + 1] == 2 && (rgbAt(at + 2) || rgbAt(at + 3))) return true;
-    if (fields[at + 1] == 5 && at + 2 < count && fields[at + 2] >= 0 && fields[at + 2] <= 255) {
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
-
-const char StartQuestion[] =
-    "\x1b[48;2;1;2;3m"     // the probe's colour as background
-    "\x1bP$qm\x1b\\"       // DECRQSS: which SGR is in force?
-    "\x1b[m"               // the colours reset
-    "\x1bP+q524742\x1b\\"  // XTGETTCAP: RGB?
-    "\x1b[>c"              // DA2: which terminal?
-    "\x1b[c";              // DA1
 
 void KeyStrings::Add(const char* bytes, NamedKey key) {
   if (bytes == nullptr || bytes[0] != Esc || Count >= Capacity) return;
@@ -294,7 +236,7 @@ DecodedKeys KeyDecoder::Flush() {
     case State::DeviceString:
     case State::DeviceStringEnd:
       // ESC P and nothing more is Alt-P (Alt with Shift and p); a string cut short is dropped.
-      if (deviceStringLength_ == 0) {
+      if (answerLength_ == 0) {
         keys.Add(Pc::KeyStroke{0, AltScanCodeOf('P')});
         if (state_ == State::DeviceStringEnd) keys.Add(KeyStrokeOf(Escape));
       }
@@ -342,7 +284,7 @@ void KeyDecoder::FeedEscape(std::uint8_t byte, DecodedKeys& keys) {
     BeginSequence(State::SingleShift, false);
   } else if (byte == 'P') {
     state_ = State::DeviceString;
-    deviceStringLength_ = 0;
+    answerLength_ = 0;
   } else if (byte == Esc) {
     state_ = State::EscapeEscape;
   } else if (IsPrintable(byte)) {
@@ -380,6 +322,7 @@ void KeyDecoder::BeginSequence(State state, bool alt) {
   malformed_ = false;
   question_ = false;
   secondary_ = false;
+  answerLength_ = 0;
   sequenceLength_ = 0;
   parameterCount_ = 0;
   parameters_[0] = 0;
@@ -403,6 +346,8 @@ void KeyDecoder::FeedSequence(std::uint8_t byte, DecodedKeys& keys) {
   }
   if (sequenceLength_ == 0 && byte == '?') question_ = true;
   if (sequenceLength_ == 0 && byte == '>') secondary_ = true;
+  // The parameters of an answer (after its ? or >), for the start-up question to judge.
+  if (sequenceLength_ > 0 && byte < 0x40 && (question_ || secondary_)) KeepAnswerByte(byte);
   if (++sequenceLength_ > LongestSequence) malformed_ = true;
   if (byte >= '0' && byte <= '9') {
     if (parameterCount_ == 0) parameterCount_ = 1;
@@ -418,8 +363,11 @@ void KeyDecoder::FeedSequence(std::uint8_t byte, DecodedKeys& keys) {
     const State sequence = state_;
     state_ = State::Ground;
     if (sequence == State::ControlSequence && (question_ || secondary_) && byte == 'c') {
-      keys.Answers |=
-          question_ ? static_cast<std::uint8_t>(AnsweredAttributes) : SecondaryAttributesAnswer();
+      if (question_) {
+        keys.Answers |= AnsweredAttributes;
+      } else if (AnswerFits()) {
+        keys.Answers |= AnswerOfSecondaryAttributes(answer_, answerLength_);
+      }
       return;
     }
     if (FinishAsKeyString(keys) || malformed_) return;
@@ -468,10 +416,7 @@ void KeyDecoder::FeedDeviceString(std::uint8_t byte) {
   } else if (byte == Cancel || byte == Substitute) {
     state_ = State::Ground;
   } else if (byte >= 0x20) {
-    if (deviceStringLength_ < DeviceStringCapacity) {
-      deviceString_[deviceStringLength_] = static_cast<char>(byte);
-    }
-    if (deviceStringLength_ <= DeviceStringCapacity) deviceStringLength_++;
+    KeepAnswerByte(byte);
   }
   // Other control codes inside the string are ignored, as terminals do.
 }
@@ -479,7 +424,7 @@ void KeyDecoder::FeedDeviceString(std::uint8_t byte) {
 void KeyDecoder::FeedDeviceStringEnd(std::uint8_t byte, DecodedKeys& keys) {
   state_ = State::Ground;
   if (byte == '\\') {
-    keys.Answers |= DeviceStringAnswer();
+    if (AnswerFits()) keys.Answers |= AnswerOfDeviceString(answer_, answerLength_);
     return;
   }
   // No string terminator: the string is dropped and the ESC begins whatever comes next.
@@ -487,45 +432,14 @@ void KeyDecoder::FeedDeviceStringEnd(std::uint8_t byte, DecodedKeys& keys) {
   FeedEscape(byte, keys);
 }
 
-std::uint8_t KeyDecoder::DeviceStringAnswer() const {
-  if (deviceStringLength_ > DeviceStringCapacity) return 0;
-  const char* text = deviceString_;
-  const int length = deviceStringLength_;
-  // DECRQSS's report of the colours: 1$r, the SGR parameters in force, m.
-  if (StartsWith(text, length, "1$r") && length > 3 && text[length - 1] == 'm') {
-    return TookProbeBackground(text + 3, length - 4) ? AnsweredDirectColour : 0;
-  }
-  // XTGETTCAP's report of a capability the terminal has: 1+r, its name in hexadecimal, =value.
-  if (StartsWith(text, length, "1+r524742") && (length == 9 || text[9] == '=')) {
-    return AnsweredDirectColour;
-  }
-  return 0;
+void KeyDecoder::KeepAnswerByte(std::uint8_t byte) {
+  if (answerLength_ < AnswerCapacity) answer_[answerLength_] = static_cast<char>(byte);
+  // One past the capacity marks an answer too long to be one of those asked for.
+  if (answerLength_ <= AnswerCapacity) answerLength_++;
 }
 
-std::uint8_t KeyDecoder::SecondaryAttributesAnswer() const {
-  // The kept sequence is ESC [ > Pp ; Pv ; Pc c: the terminal's type, version and options.
-  if (sequenceKept_ > KeyString::Capacity) return 0;  // longer than any answer named here
-  int fields[3] = {-1, -1, -1};
-  int count = 0;
-  for (int at = 3; at < sequenceKept_; at++) {
-    const char c = sequence_[at];
-    if (c >= '0' && c <= '9') {
-      fields[count] = (fields[count] < 0 ? 0 : fields[count]) * 10 + (c - '0');
-      if (fields[count] > 99999) return 0;
-    } else if (c == ';' && count < 2) {
-      count++;
-    } else if (c != 'c' || at != sequenceKept_ - 1) {
-      return 0;
-    }
-  }
-  if (count != 2) return 0;
-  // VTE's (GNOME Terminal and its kin), which reports itself as a VT525 and has taken 24-bit
-  // colours since long before it did, while COLORTERM says so only where it starts the shell.
-  if (fields[0] == 65 && fields[1] >= 0 && fields[2] == 1) return AnsweredDirectColour;
-  // PuTTY's, the same in every version: it takes the 256-colour table, and 24-bit colours only
-  // from 0.71 on, which the answer does not tell.
-  if (fields[0] == 0 && fields[1] == 136 && fields[2] == 0) return AnsweredPaletteColours;
-  return 0;
+bool KeyDecoder::AnswerFits() const {
+  return answerLength_ <= AnswerCapacity;
 }
 
 void KeyDecoder::KeepSequenceByte(std::uint8_t byte) {

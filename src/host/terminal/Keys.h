@@ -1,29 +1,17 @@
 // The key decoder: turns the bytes a terminal sends for key presses into PC keystrokes (character
 // code and scan code, as the BIOS keyboard buffer holds them), and swallows the terminal's answers
-// to the question the host asks at start, telling what they said. A pure state machine: bytes go
-// in one at a time, and the caller reports when the lone-Escape timeout has passed with Flush().
+// to the question the host asks at start whole, handing their text to the start-up question's
+// judging (StartQuestion.h). A pure state machine: bytes go in one at a time, and the caller
+// reports when the lone-Escape timeout has passed with Flush().
 #pragma once
 
 #include <cstdint>
 
 #include "host/PcKeyboard.h"
+#include "host/terminal/StartQuestion.h"
 #include "platform/Pc.h"
 
 namespace Terminal {
-
-// The question the host asks the terminal at start, whose answers the decoder recognises: a
-// 24-bit background colour is set and asked back (DECRQSS for SGR), the colours reset, xterm's
-// capability query for RGB (XTGETTCAP), the secondary device attributes (DA2), which name some
-// terminals that answer neither, then the device attributes (DA1), which every terminal answers,
-// and answers last since terminals answer in order.
-extern const char StartQuestion[];
-
-// What a terminal's answer said; answers are never keys.
-enum Answer : std::uint8_t {
-  AnsweredAttributes = 1,      // the device attributes (CSI ? ... c)
-  AnsweredDirectColour = 2,    // it took the 24-bit colour asked back, has RGB, or is VTE
-  AnsweredPaletteColours = 4,  // its secondary attributes are PuTTY's: the 256-colour table
-};
 
 // The keystrokes one byte (or one flush) gives: none, one, or up to three (Escapes that turned out
 // to be keys of their own, then the key that followed them); and the answer it ended, if any.
@@ -31,7 +19,7 @@ struct DecodedKeys {
   static constexpr int Capacity = 3;
   Pc::KeyStroke Keys[Capacity];
   int Count = 0;
-  std::uint8_t Answers = 0;  // Answer bits
+  std::uint8_t Answers = 0;  // Answer bits of StartQuestion.h
 
   // Adds a keystroke.
   void Add(Pc::KeyStroke key) {
@@ -111,10 +99,11 @@ class KeyDecoder {
   // A byte of a device control string, and the byte after an ESC inside one.
   void FeedDeviceString(std::uint8_t byte);
   void FeedDeviceStringEnd(std::uint8_t byte, DecodedKeys& keys);
-  // What a whole device control string answered (Answer bits).
-  std::uint8_t DeviceStringAnswer() const;
-  // What the secondary device attributes just collected answered (Answer bits).
-  std::uint8_t SecondaryAttributesAnswer() const;
+  // Keeps a byte of an answer's text (a device control string's, or the parameters of the
+  // device attributes), as far as it fits.
+  void KeepAnswerByte(std::uint8_t byte);
+  // True when the answer collected is whole: short enough to be one of those asked for.
+  bool AnswerFits() const;
 
   // Starts collecting the parameters of a sequence.
   void BeginSequence(State state, bool alt);
@@ -146,10 +135,11 @@ class KeyDecoder {
   std::uint32_t codePoint_ = 0;
   std::uint32_t smallestCodePoint_ = 0;  // below this the form was overlong
   int continuationBytes_ = 0;
-  // The device control string being collected, as far as it fits.
-  static constexpr int DeviceStringCapacity = 64;
-  char deviceString_[DeviceStringCapacity] = {};
-  int deviceStringLength_ = 0;  // bytes taken; past the capacity it is too long to be an answer
+  // The text of the answer being collected (a device control string's, or the parameters of the
+  // device attributes), as far as it fits.
+  static constexpr int AnswerCapacity = 64;
+  char answer_[AnswerCapacity] = {};
+  int answerLength_ = 0;  // bytes taken; past the capacity it is too long to be an answer
 };
 
 }  // namespace Terminal

@@ -328,6 +328,7 @@ TEST(KeyDecoder, TheTerminalsAnswersAreSwallowedWholeAndTold) {
        {"\x1bP0$r\x1b\\\x1b[>65;7006;1c\x1b[?65;1;9c"},
        {},
        {Direct, Attributes}},
+      {"VTE's with a version of five digits", {"\x1b[>65;10200;1c"}, {}, {Direct}},
       {"other secondary attributes tell nothing and are no key",
        {"\x1b[>84;0;0c\x1b[>0;136;1c\x1b[>0;1360;0c\x1b[>65;7006;0c\x1b[>65;1c\x1b[>0;136;0;1cx"},
        {{'x', 45}},

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "support/PtySession.h"
 #include "host/headless/Headless.h"
-#include "host/terminal/Keys.h"
+#include "host/terminal/StartQuestion.h"
+#include "support/PtySession.h"
 #include "support/Workspace.h"
 
 namespace {
@@ -28,6 +28,7 @@ enum class Answers {
   Putty,       // PuTTY's: only its secondary device attributes and the device attributes
   Vte,         // VTE's: the colour question refused, its secondary attributes, the attributes
   Attributes,  // only the device attributes, as terminals without 24-bit colour do
+  AfterThem,   // the device attributes, then xterm's colour answer: too late to count
   Nothing,     // no answer at all
   Late,        // xterm's, but only once the menu shows, long after the deadline
   NotAsked,    // the program must not ask
@@ -71,6 +72,11 @@ const Row Rows[] = {
      {"TERM=xterm-256color"},
      {},
      Answers::Attributes,
+     ColourDepth::Palette256},
+    {"answers after the attributes do not count",
+     {"TERM=xterm-256color"},
+     {},
+     Answers::AfterThem,
      ColourDepth::Palette256},
     {"no answer: the menu after the deadline",
      {"TERM=xterm-256color"},
@@ -159,13 +165,14 @@ TEST_P(StartQuestion, TheAnswerChoosesTheColoursAndNeverReachesTheProgram) {
     return session.Sent().find(Terminal::StartQuestion) != std::string::npos;
   };
 
-  const std::string answers = row.Answer == Answers::Direct
-                                  ? std::string(DirectAnswer) + AttributesAnswer
-                              : row.Answer == Answers::Mlterm     ? MltermAnswers
-                              : row.Answer == Answers::Putty      ? PuttyAnswers
-                              : row.Answer == Answers::Vte        ? VteAnswers
-                              : row.Answer == Answers::Attributes ? AttributesAnswer
-                                                                  : "";
+  const std::string answers =
+      row.Answer == Answers::Direct       ? std::string(DirectAnswer) + AttributesAnswer
+      : row.Answer == Answers::Mlterm     ? MltermAnswers
+      : row.Answer == Answers::Putty      ? PuttyAnswers
+      : row.Answer == Answers::Vte        ? VteAnswers
+      : row.Answer == Answers::Attributes ? AttributesAnswer
+      : row.Answer == Answers::AfterThem  ? std::string(AttributesAnswer) + DirectAnswer
+                                          : "";
   if (!answers.empty()) {
     ASSERT_TRUE(session.WaitFor(asked)) << "the question never came";
     session.Type(answers);
