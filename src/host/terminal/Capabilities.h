@@ -1,8 +1,8 @@
-// What the user's terminal can do and the control strings it takes, from the system's terminfo
-// database (through ncurses' terminfo library), with xterm's own as the fallback when the database
-// has no entry for the terminal. Also formats the strings that take parameters (cursor moves, the
-// scroll region, scrolls, erases); where the terminal's string is the standard ECMA-48 control,
-// its parameters' defaults are left out, as that standard allows.
+// What the user's terminal can do and the control strings it takes: the description (from the
+// system's terminfo database, Terminfo.h, or xterm's own, built in here for a terminal without
+// an entry, and for systems without the database), and what of it the program may trust where it
+// runs. The strings that take parameters are formatted by ControlStrings.h. Nothing here needs
+// the terminfo library.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +60,12 @@ struct Capabilities {
   ControlString EraseCharacters;  // ech: cells
   ControlString Repeat;           // rep: a character, how many times
 
+  // Formats a string of the description's own form with up to two parameters into out
+  // (ControlString::Capacity bytes): its length, 0 when it does not format. Null where every
+  // string is one of the standard controls below (the built-in set).
+  int (*FormatDescribed)(const ControlString& capability, int first, int second,
+                         char* out) = nullptr;
+
   // Which of those are the ECMA-48 controls themselves (CUP, HPA, CUF, DECSTBM, SU, SD, ECH).
   bool StandardCursorAddress = false;
   bool StandardColumnAddress = false;
@@ -75,10 +81,6 @@ struct Capabilities {
   // True when the terminal can show the program: it can place its cursor anywhere.
   bool Usable() const { return CursorAddress.Present(); }
 };
-
-// The capabilities of the terminal the name (TERM) stands for; xterm's when the name is empty or
-// the database has no entry for it.
-Capabilities LoadCapabilities(const char* name);
 
 // xterm's capabilities, built in.
 Capabilities XtermCapabilities();
@@ -100,22 +102,23 @@ struct Surroundings {
 // otherwise.
 Capabilities TrustedCapabilities(const Capabilities& described, const Surroundings& where);
 
-// The formatted strings, written to out (room for ControlString::Capacity bytes); each returns
-// its length, or 0 when the terminal has no such string. Rows and columns count from 0.
-int FormatCursorAddress(const Capabilities& terminal, int column, int row, char* out);
-int FormatColumnAddress(const Capabilities& terminal, int column, char* out);
-int FormatCursorRight(const Capabilities& terminal, int count, char* out);
-// The region from the top row to the bottom row; a region of all the terminal's rows (given)
-// is the reset.
-int FormatScrollRegion(const Capabilities& terminal, int top, int bottom, int terminalRows,
-                       char* out);
-// Scrolls the region up (content moves up, new rows at the bottom) or down by the rows, with the
-// cursor anywhere in it; 0 when the terminal cannot do it without moving the cursor first.
-int FormatScrollUp(const Capabilities& terminal, int rows, char* out);
-int FormatScrollDown(const Capabilities& terminal, int rows, char* out);
-// Erases the cells from the cursor on, the cursor staying.
-int FormatEraseCharacters(const Capabilities& terminal, int cells, char* out);
-// Repeats the glyph just written the times more (ECMA-48 REP); 0 when the terminal cannot.
-int FormatRepeat(const Capabilities& terminal, int times, char* out);
+// The capabilities the program reads from a description: terminfo's name, where each goes, and
+// xterm's own value.
+struct StringCapability {
+  const char* Name;
+  ControlString Capabilities::*Field;
+  const char* Xterm;
+};
+constexpr int StringCapabilityCount = 24;
+extern const StringCapability StringCapabilities[StringCapabilityCount];
+
+// The keys the program reads from a description: terminfo's name, the key, xterm's own string.
+struct KeyCapability {
+  const char* Name;
+  NamedKey Key;
+  const char* Xterm;
+};
+constexpr int KeyCapabilityCount = 23;
+extern const KeyCapability KeyCapabilities[KeyCapabilityCount];
 
 }  // namespace Terminal

@@ -12,6 +12,8 @@
 #include "host/HostClock.h"
 #include "host/terminal/Modes.h"
 #include "host/terminal/Signals.h"
+#include "host/terminal/Size.h"
+#include "host/terminal/Writes.h"
 #include "platform/Dos.h"
 #include "render/Display.h"
 

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "host/terminal/ControlStrings.h"
 #include "platform/Cp437.h"
 
 namespace Terminal {

@@ -1,6 +1,7 @@
 // The host's take-over and hand-back strings from the terminal's capabilities.
 #include "host/terminal/Sequences.h"
 
+#include "host/terminal/ControlStrings.h"
 #include "platform/Pc.h"
 
 namespace Terminal {

@@ -14,7 +14,8 @@
 #include "host/terminal/Capabilities.h"
 #include "host/terminal/Glyphs.h"
 #include "host/terminal/Host.h"
-#include "host/terminal/Modes.h"
+#include "host/terminal/Size.h"
+#include "host/terminal/Terminfo.h"
 
 namespace Terminal {
 

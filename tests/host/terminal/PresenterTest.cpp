@@ -11,8 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "support/Emulator.h"
 #include "host/terminal/Presenter.h"
+#include "host/terminal/Terminfo.h"
+#include "support/Emulator.h"
 
 namespace {
 

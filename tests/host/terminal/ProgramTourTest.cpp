@@ -14,6 +14,7 @@
 
 #include "host/headless/Headless.h"
 #include "host/terminal/Capabilities.h"
+#include "host/terminal/Terminfo.h"
 #include "support/PtySession.h"
 #include "support/Workspace.h"
 
