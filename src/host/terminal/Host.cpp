@@ -40,8 +40,6 @@ TerminalHost::TerminalHost(int inputFd, int outputFd, ColourDepth depth,
     : input_(inputFd),
       output_(outputFd),
       keyStrings_(terminal.Keys),
-      terminal_(terminal),
-      glyphs_(glyphs),
       presenter_(depth, terminal, glyphs),
       decoder_(&keyStrings_) {}
 

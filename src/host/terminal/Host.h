@@ -31,6 +31,9 @@ class TerminalHost final : public Pc::Host {
                const GlyphSet& glyphs);
   // The same for xterm with UTF-8.
   TerminalHost(int inputFd, int outputFd, ColourDepth depth);
+  // The decoder points at the host's own key strings, and the presenter cannot be copied.
+  TerminalHost(const TerminalHost&) = delete;
+  TerminalHost& operator=(const TerminalHost&) = delete;
 
   // A line the host writes under the picture once it has handed the terminal back (the note that
   // the terminal's character set lacked glyphs).
@@ -93,8 +96,6 @@ class TerminalHost final : public Pc::Host {
   int output_;
   termios original_{};
   KeyStrings keyStrings_;
-  Capabilities terminal_;  // kept to make the presenter anew at another depth
-  GlyphSet glyphs_;
   Presenter presenter_;
   KeyDecoder decoder_;
   OutputBuffer<256> closingNote_;

@@ -182,35 +182,19 @@ NamedKey KeyStrings::Find(const char* bytes, int length) const {
   return NoKey;
 }
 
+// The handlers of the states' bytes, in the order of State.
+const KeyDecoder::StateHandler KeyDecoder::Handlers[] = {
+    &KeyDecoder::FeedGround,   &KeyDecoder::FeedEscape,        &KeyDecoder::FeedEscapeEscape,
+    &KeyDecoder::FeedSequence, &KeyDecoder::FeedLinuxFunction, &KeyDecoder::FeedSequence,
+    &KeyDecoder::FeedUtf8,     &KeyDecoder::FeedDeviceString,  &KeyDecoder::FeedDeviceStringEnd,
+};
+
 DecodedKeys KeyDecoder::Feed(std::uint8_t byte) {
+  static_assert(
+      sizeof Handlers / sizeof Handlers[0] == static_cast<int>(State::DeviceStringEnd) + 1,
+      "a handler for every state");
   DecodedKeys keys;
-  switch (state_) {
-    case State::Ground:
-      FeedGround(byte, keys);
-      break;
-    case State::Escape:
-      FeedEscape(byte, keys);
-      break;
-    case State::EscapeEscape:
-      FeedEscapeEscape(byte, keys);
-      break;
-    case State::ControlSequence:
-    case State::SingleShift:
-      FeedSequence(byte, keys);
-      break;
-    case State::LinuxFunction:
-      FeedLinuxFunction(byte, keys);
-      break;
-    case State::Utf8:
-      FeedUtf8(byte, keys);
-      break;
-    case State::DeviceString:
-      FeedDeviceString(byte);
-      break;
-    case State::DeviceStringEnd:
-      FeedDeviceStringEnd(byte, keys);
-      break;
-  }
+  (this->*Handlers[static_cast<int>(state_)])(byte, keys);
   return keys;
 }
 
@@ -410,7 +394,7 @@ void KeyDecoder::FeedUtf8(std::uint8_t byte, DecodedKeys& keys) {
   if (key.Char != 0) keys.Add(key);
 }
 
-void KeyDecoder::FeedDeviceString(std::uint8_t byte) {
+void KeyDecoder::FeedDeviceString(std::uint8_t byte, DecodedKeys&) {
   if (byte == Esc) {
     state_ = State::DeviceStringEnd;
   } else if (byte == Cancel || byte == Substitute) {

@@ -84,6 +84,10 @@ class KeyDecoder {
     DeviceStringEnd,  // an ESC inside one, where ESC and a backslash end it
   };
 
+  // What takes a byte in a state.
+  using StateHandler = void (KeyDecoder::*)(std::uint8_t byte, DecodedKeys& keys);
+  static const StateHandler Handlers[];
+
   // A byte in the Ground state.
   void FeedGround(std::uint8_t byte, DecodedKeys& keys);
   // A byte after ESC.
@@ -96,8 +100,9 @@ class KeyDecoder {
   void FeedLinuxFunction(std::uint8_t byte, DecodedKeys& keys);
   // A continuation byte of a UTF-8 character.
   void FeedUtf8(std::uint8_t byte, DecodedKeys& keys);
-  // A byte of a device control string, and the byte after an ESC inside one.
-  void FeedDeviceString(std::uint8_t byte);
+  // A byte of a device control string (which gives no keys), and the byte after an ESC inside
+  // one.
+  void FeedDeviceString(std::uint8_t byte, DecodedKeys& keys);
   void FeedDeviceStringEnd(std::uint8_t byte, DecodedKeys& keys);
   // Keeps a byte of an answer's text (a device control string's, or the parameters of the
   // device attributes), as far as it fits.

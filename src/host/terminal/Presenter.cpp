@@ -16,7 +16,6 @@ namespace Terminal {
 
 namespace {
 
-constexpr int Columns = Pc::ScreenColumns;
 constexpr std::uint8_t BlinkBit = 0x80;
 constexpr std::uint8_t BlankByColours = 0x80;  // in a colours byte: the glyph does not show
 // Up to this size an update is shorter than any repaint (which clears, and sets a colour and

@@ -38,6 +38,9 @@ class Presenter {
   Presenter(ColourDepth depth, const Capabilities& terminal, const GlyphSet& glyphs);
   // The same for xterm with UTF-8.
   explicit Presenter(ColourDepth depth);
+  // out_ points into the presenter's own buffers: a copy would write into the original's.
+  Presenter(const Presenter&) = delete;
+  Presenter& operator=(const Presenter&) = delete;
 
   // The terminal's size in cells, at least 80x25 while frames are presented.
   void SetTerminalSize(int columns, int rows);
