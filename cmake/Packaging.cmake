@@ -3,7 +3,8 @@
 # PREFIX/share/man/man1; `make uninstall` removes what the last install put in place; `make deb`
 # (cpack) builds zol_<version>_<arch>.deb with the same files under /usr.
 set(ZOL_STAGED ${CMAKE_BINARY_DIR}/install)
-set(ZOL_MAINTAINER "Zol reader developers <zol@example.org>"
+# Whoever builds a package for others puts their own name and address here (-DZOL_MAINTAINER=...).
+set(ZOL_MAINTAINER "Zol reader maintainers <maintainers@zol-reader.invalid>"
     CACHE STRING "The Debian package's maintainer, as Name <address>")
 
 # What is installed is stripped of its symbols, as Debian wants. The reader is stripped before
