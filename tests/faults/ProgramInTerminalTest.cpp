@@ -18,11 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "support/Navigation.h"
 #include "Processes.h"
+#include "host/HostClock.h"
+#include "shell/Edition.h"
+#include "support/Navigation.h"
 #include "support/PtySession.h"
 #include "support/Screens.h"
-#include "shell/Edition.h"
 #include "support/Workspace.h"
 
 namespace {
@@ -232,6 +233,30 @@ TEST_F(ProgramInTerminal, InputHungUpAloneEndsItPromptlyAndHandsTheOutputBack) {
   InputTerminal probe;
   if (!probe.HangUp()) GTEST_SKIP() << "hanging a terminal up needs CAP_SYS_ADMIN";
   ExpectPromptEndWhenInputGoes(*this, GoneAway::OnlyItsInput);
+}
+
+TEST_F(ProgramInTerminal, AnEndSignalEndsItWithinASecondOrSoWhenItsTerminalStoppedReading) {
+  // A stalled caller's connection: the terminal reads nothing more, and the program blocks in its
+  // write of a frame once the terminal's buffer is full. The end signal must still end it, with
+  // its code, and nothing on its way out may wait on that terminal.
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    std::unique_ptr<PtySession> session = Start();
+    ASSERT_TRUE(WalkTo(*session, Article.Keys));
+    // Each resize signal repaints the whole screen, until the unread terminal is full.
+    for (int repaint = 0; repaint < 1000 && !BlockedInWrite(session->Pid()); repaint++) {
+      session->Signal(SIGWINCH);
+      usleep(5000);
+    }
+    ASSERT_TRUE(BlockedInWrite(session->Pid())) << "the terminal never filled";
+    const long long sent = HostClock::NowMilliseconds();
+    session->Signal(signal);
+    const int status = session->WaitForExitUnread(3000);
+    const long long took = HostClock::NowMilliseconds() - sent;
+    EXPECT_TRUE(ExitedWith(status, 128 + signal)) << status;
+    EXPECT_LT(took, 3000);
+    ::testing::Test::RecordProperty("EndAfterSignalMilliseconds", std::to_string(took));
+  }
 }
 
 TEST_F(ProgramInTerminal, AStopHandsTheTerminalBackAndAResumeRepaintsWhereItWas) {

@@ -234,6 +234,17 @@ int PtySession::WaitForExit(int timeoutMilliseconds) {
   return status;
 }
 
+int PtySession::WaitForExitUnread(int timeoutMilliseconds) {
+  const long long deadline = HostClock::NowMilliseconds() + timeoutMilliseconds;
+  int status = 0;
+  while (waitpid(shell_, &status, WNOHANG) == 0) {
+    if (HostClock::NowMilliseconds() >= deadline) return -1;
+    usleep(5000);
+  }
+  exited_ = true;
+  return status;
+}
+
 bool PtySession::WaitForStop(int timeoutMilliseconds) {
   const long long deadline = HostClock::NowMilliseconds() + timeoutMilliseconds;
   while (ProcessState(child_) != 'T') {

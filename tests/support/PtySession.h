@@ -61,6 +61,9 @@ class PtySession {
   // Waits for the program to end and reads the rest of its output; the wait status, or -1 when
   // it still runs after the timeout.
   int WaitForExit(int timeoutMilliseconds = 3000);
+  // The same while nothing reads what the program writes, as a terminal that has stopped
+  // reading: what it wrote stays unread.
+  int WaitForExitUnread(int timeoutMilliseconds = 3000);
   // Waits for the program to stop (Ctrl-Z); false when it did not.
   bool WaitForStop(int timeoutMilliseconds = 3000);
 

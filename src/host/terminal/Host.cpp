@@ -30,6 +30,9 @@ constexpr int MostReadsPerCollect = 16;
 // How long the start waits for the terminal's answers when even its device attributes do not
 // come (a terminal that answers nothing); answers take a round trip, a few ms even over ssh.
 constexpr int AnswerDeadlineMilliseconds = 150;
+// How long the end after a signal waits at most for a terminal that does not take the hand-back
+// at once: one that has stopped reading must not hold the end (nor must one that is slow to).
+constexpr int EndWriteMilliseconds = 300;
 
 using HostClock::NowMilliseconds;
 
@@ -54,6 +57,7 @@ void TerminalHost::SetClosingNote(std::string_view note) {
 bool TerminalHost::Start() {
   if (tcgetattr(input_, &original_) != 0) return false;
   if (!InstallSignalHandlers(input_, original_, std::string_view())) return false;
+  endOutput_.Open(output_);
   UpdateSize();
   const termios raw = RawModes(original_);
   if (tcsetattr(input_, TCSANOW, &raw) != 0) return false;
@@ -257,9 +261,15 @@ void TerminalHost::Resume() {
 }
 
 void TerminalHost::EndAfterSignal(int signal) {
-  WriteAll(output_, presenter_.Sequences().Restore.View());
-  WriteAll(output_, presenter_.Sequences().BelowPicture.View());
-  RestoreModes();
+  OutputBuffer<1024> reset;
+  reset.Append(presenter_.Sequences().Restore.View());
+  reset.Append(presenter_.Sequences().BelowPicture.View());
+  const long long deadline = NowMilliseconds() + EndWriteMilliseconds;
+  endOutput_.Write(reset.View(), EndWriteMilliseconds);
+  tcsetattr(input_, TCSANOW, &original_);
+  const long long left = deadline - NowMilliseconds();
+  if (closingNote_.Size() > 0 && left > 0)
+    endOutput_.Write(closingNote_.View(), static_cast<int>(left));
   std::_Exit(ExitCodeAfterSignal(signal));
 }
 

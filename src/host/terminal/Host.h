@@ -14,6 +14,7 @@
 #include "host/terminal/Keys.h"
 #include "host/terminal/Presenter.h"
 #include "host/terminal/StartQuestion.h"
+#include "host/terminal/Writes.h"
 #include "platform/Pc.h"
 
 namespace Terminal {
@@ -83,7 +84,8 @@ class TerminalHost final : public Pc::Host {
   void Suspend();
   // Takes the terminal back after a stop: raw modes again and a full repaint.
   void Resume();
-  // Hands the terminal back with the cursor under the picture and ends with the signal's code.
+  // Hands the terminal back with the cursor under the picture and ends with the signal's code;
+  // a terminal that does not take what it writes within moments does not hold it.
   [[noreturn]] void EndAfterSignal(int signal);
   // Hands the terminal back after its last picture: modes as they were, then the closing note.
   void RestoreModes();
@@ -94,6 +96,7 @@ class TerminalHost final : public Pc::Host {
 
   int input_;
   int output_;
+  UnblockedOutput endOutput_;  // the terminal as the end after a signal writes to it
   termios original_{};
   KeyStrings keyStrings_;
   Presenter presenter_;
