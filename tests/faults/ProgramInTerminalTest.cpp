@@ -416,4 +416,51 @@ TEST_F(ProgramInTerminal, WithoutUtf8TheClosestCharactersAndANoteAtTheEnd) {
   ExpectTerminalHandedBack(*session);
 }
 
+TEST_F(ProgramInTerminal,
+       TextFromTheEnvironmentOrTheCommandLineReachesTheTerminalAsPrintableAscii) {
+  // A caller over ssh may set LANG and LC_*: a locale's name (its character set is named in the
+  // closing note) or a bad colour choice (echoed on the standard error) must not set the
+  // window's title, switch screens or do anything else on the user's terminal.
+  const std::string title = "\x1b]2;owned\x07";
+  const struct {
+    const char* Name;
+    std::vector<std::string> Environment;
+    std::vector<std::string> Arguments;
+    int ExitCode;
+    const char* Shown;
+  } table[] = {
+      {"a locale's character set",
+       {"LC_ALL=xx." + title, "TERM=xterm-256color", "PATH=/usr/bin:/bin"},
+       {},
+       0,
+       "this terminal's character set is ?]2;owned?, not UTF-8"},
+      {"ZOL_COLOURS",
+       {"ZOL_COLOURS=\x1b[?1049h" + title, "TERM=xterm-256color", "PATH=/usr/bin:/bin"},
+       {},
+       1,
+       "ZOL_COLOURS takes 24bit, 256, 16 or mono, not \"?[?1049h?]2;owned?\""},
+      {"--colours",
+       {"TERM=xterm-256color", "PATH=/usr/bin:/bin"},
+       {"--colours", "\x1b[?1049h" + title},
+       1,
+       "--colours takes 24bit, 256, 16 or mono, not \"?[?1049h?]2;owned?\""},
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE(row.Name);
+    Launch launch;
+    launch.Environment = row.Environment;
+    launch.Arguments = row.Arguments;
+    std::unique_ptr<PtySession> session = Start(launch);
+    if (row.ExitCode == 0) {
+      ASSERT_TRUE(session->WaitFor([](const Emulator& s) { return s.Shows("#"); }));
+      session->Type("\x1b");
+    }
+    EXPECT_TRUE(ExitedWith(session->WaitForExit(), row.ExitCode));
+    EXPECT_TRUE(session->Screen().Shows(row.Shown)) << ScreenText(session->Screen());
+    EXPECT_EQ(session->Sent().find("\x1b]"), std::string::npos);
+    EXPECT_EQ(session->Sent().find("\x1b[?1049h"), std::string::npos);
+    EXPECT_EQ(session->Sent().find('\a'), std::string::npos);
+  }
+}
+
 }  // namespace

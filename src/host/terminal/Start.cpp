@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/PrintableText.h"
 #include "host/RunMagazine.h"
 #include "host/terminal/Capabilities.h"
 #include "host/terminal/Glyphs.h"
@@ -58,10 +59,11 @@ bool ChosenColours(int argc, char** argv, const char* name, std::optional<Colour
   }
   chosen = ParseColourDepth(value);
   if (chosen) return true;
+  char shown[64];
   std::fprintf(stderr,
                "%s: %s takes 24bit, 256, 16 or mono, not \"%s\"\n"
                "usage: %s [--colours 24bit|256|16|mono]\n",
-               name, source, value, name);
+               name, source, PrintableText::Copy(value, shown, sizeof shown), name);
   return false;
 }
 
@@ -78,12 +80,14 @@ TerminalHost* MakeHost(const char* name, const Capabilities& terminal, ColourDep
   static const GlyphSet glyphs = charset.Utf8 ? Utf8Glyphs() : GlyphsInCharset(charset.Name);
   static TerminalHost host(STDIN_FILENO, STDOUT_FILENO, depth, terminal, glyphs);
   if (!charset.Utf8 && glyphs.Approximated > 0) {
+    char charsetName[sizeof charset.Name];
     char note[256];
     const int length = std::snprintf(
         note, sizeof note,
         "%s: this terminal's character set is %s, not UTF-8: %d of the PC's characters were "
         "shown as the closest ASCII ones\n",
-        name, charset.Name, glyphs.Approximated);
+        name, PrintableText::Copy(charset.Name, charsetName, sizeof charsetName),
+        glyphs.Approximated);
     if (length > 0) host.SetClosingNote(std::string_view(note, static_cast<std::size_t>(length)));
   }
   return &host;
@@ -109,8 +113,9 @@ int RunInTerminal(const char* name, const StartOptions& options) {
   const char* term = std::getenv("TERM");
   static const Capabilities described = LoadCapabilities(term);
   if (!described.Usable()) {
+    char shownTerm[64];
     std::fprintf(stderr, "%s: this terminal (TERM=%s) cannot move its cursor to any cell\n", name,
-                 term != nullptr ? term : "");
+                 PrintableText::Copy(term, shownTerm, sizeof shownTerm));
     return 1;
   }
   const CharsetChoice charset = LocaleCharset();
