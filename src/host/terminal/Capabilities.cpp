@@ -48,15 +48,10 @@ const KeyCapability KeyCapabilities[KeyCapabilityCount] = {
     {"kf12", F12, "\x1b[24~"},    {"kcbt", BackTab, "\x1b[Z"},
 };
 
-namespace {
-
-// True for the names of screen's own descriptions: screen, screen-256color, screen.xterm-256color.
 bool NamesScreen(const char* term) {
   if (term == nullptr || std::strncmp(term, "screen", 6) != 0) return false;
   return term[6] == '\0' || term[6] == '-' || term[6] == '.';
 }
-
-}  // namespace
 
 void ControlString::Set(const char* text) {
   Length = 0;

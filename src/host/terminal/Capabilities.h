@@ -94,6 +94,10 @@ struct Surroundings {
   bool InsideTmux = false;     // tmux with TMUX
 };
 
+// True for the names of GNU screen's own descriptions: screen, screen-256color,
+// screen.xterm-256color.
+bool NamesScreen(const char* term);
+
 // The capabilities the program may rely on there, the description's less what is known to go
 // wrong: no repeat (REP) in UTF-8, where many terminals that take xterm's name repeat only ASCII
 // or nothing (ncurses never sends it there either), nor inside screen or tmux, which repeat

@@ -82,11 +82,12 @@ ColourDepth PickColourDepth(const ColourFacts& facts, DirectColourAnswer answer)
   // A terminal described without colours has none, whatever else the environment says.
   if (facts.TerminfoColours < 8) return ColourDepth::Monochrome;
   if (IsSet(facts.NoColor) || NamesLinuxConsole(facts.Term)) return ColourDepth::Ansi16;
-  if (answer == DirectColourAnswer::Yes || SaysTrueColour(facts.ColorTerm) ||
-      facts.TerminfoDirect || facts.TerminfoColours >= DirectColours) {
+  const bool outsideScreen = !facts.InsideScreen;
+  if (outsideScreen && (answer == DirectColourAnswer::Yes || SaysTrueColour(facts.ColorTerm) ||
+                        facts.TerminfoDirect || facts.TerminfoColours >= DirectColours)) {
     return ColourDepth::TrueColour;
   }
-  if (answer == DirectColourAnswer::Palette || facts.TerminfoColours >= 256 ||
+  if ((outsideScreen && answer == DirectColourAnswer::Palette) || facts.TerminfoColours >= 256 ||
       (IsSet(facts.Term) && std::strstr(facts.Term, "256color") != nullptr)) {
     return ColourDepth::Palette256;
   }

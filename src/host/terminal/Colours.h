@@ -23,6 +23,7 @@ struct ColourFacts {
   const char* NoColor = nullptr;      // NO_COLOR
   int TerminfoColours = -1;           // the colours the terminfo entry names; -1 when it names none
   bool TerminfoDirect = false;        // the entry's RGB or Tc flag: it takes 24-bit colours
+  bool InsideScreen = false;          // inside GNU screen (STY set, or TERM one of screen's)
   std::optional<ColourDepth> Chosen;  // the user's choice (--colours, ZOL_COLOURS)
 };
 
@@ -38,7 +39,10 @@ enum class DirectColourAnswer {
 // 16 for NO_COLOR and for the Linux console (whose palette is the VGA's); then 24-bit where the
 // terminal said so, COLORTERM says truecolor or 24bit, or the entry has RGB, Tc or 2^24 colours;
 // then the 256-colour table where the terminal named itself as taking it, the entry has 256 or
-// TERM names it; else the 16 ANSI colours.
+// TERM names it; else the 16 ANSI colours. Inside GNU screen, COLORTERM and the answers (which
+// screen passes on from the terminal outside it) describe that terminal, not screen, which shows
+// 24-bit colours as grey, white or black: there only the entry and TERM count, and never for
+// 24-bit colours.
 ColourDepth PickColourDepth(const ColourFacts& facts, DirectColourAnswer answer);
 
 // True when asking the terminal could change the depth: nothing else settles it.

@@ -122,7 +122,7 @@ int RunInTerminal(const char* name, const StartOptions& options) {
   Surroundings surroundings;
   surroundings.Utf8 = charset.Utf8;
   surroundings.Term = term;
-  surroundings.InsideScreen = IsSet("STY");
+  surroundings.InsideScreen = IsSet("STY") || NamesScreen(term);
   surroundings.InsideTmux = IsSet("TMUX");
   static const Capabilities terminal = TrustedCapabilities(described, surroundings);
 
@@ -132,6 +132,7 @@ int RunInTerminal(const char* name, const StartOptions& options) {
   colours.NoColor = std::getenv("NO_COLOR");
   colours.TerminfoColours = described.Colours;
   colours.TerminfoDirect = described.DirectColour;
+  colours.InsideScreen = surroundings.InsideScreen;
   colours.Chosen = options.Colours;
   TerminalHost* host =
       MakeHost(name, terminal, PickColourDepth(colours, DirectColourAnswer::No), charset);

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "support/XvfbSession.h"
 #include "host/HostClock.h"
 #include "platform/Cp437.h"
 #include "render/Palette.h"
 #include "support/Workspace.h"
+#include "support/XvfbSession.h"
 
 namespace {
 
