@@ -463,4 +463,33 @@ TEST_F(ProgramInTerminal,
   }
 }
 
+TEST_F(ProgramInTerminal, AnswersToTheStartQuestionNeverReachTheShellAfterAQuickEnd) {
+  // Started from a folder without Zol-05.Exe, the program ends with run-time error 002 moments
+  // after it asked its terminal at start. A terminal that answers late (a slow link), or never,
+  // must leave nothing in the terminal's input for the shell to read, and the end waits under a
+  // second for that.
+  const std::string answers =
+      "\x1bP1$r0;48:2::1:2:3m\x1b\\\x1bP1+r524742=38\x1b\\\x1b[>41;390;0c\x1b[?64;1;2;6c";
+  Workspace elsewhere;
+  for (const bool answering : {true, false}) {
+    SCOPED_TRACE(answering ? "answers 300 ms late" : "no answers");
+    Launch launch;
+    launch.Environment = {"TERM=xterm-256color", "PATH=/usr/bin:/bin"};
+    PtySession session(folder_.PathOf(ExecutableName), elsewhere.Path(), launch);
+    ASSERT_TRUE(session.WaitFor([&session](const Emulator&) {
+      return session.Sent().find("\x1b[c") != std::string::npos;
+    })) << "the question never came";
+    const long long asked = HostClock::NowMilliseconds();
+    if (answering) {
+      usleep(300 * 1000);
+      session.Type(answers);
+    }
+    EXPECT_TRUE(ExitedWith(session.WaitForExit(), 2));
+    EXPECT_LT(HostClock::NowMilliseconds() - asked, 1500);
+    EXPECT_TRUE(session.Screen().Shows("Runtime error 002"));
+    EXPECT_EQ(session.TakeUnreadInput(), "");
+    ExpectTerminalHandedBack(session);
+  }
+}
+
 }  // namespace

@@ -254,6 +254,23 @@ bool PtySession::WaitForStop(int timeoutMilliseconds) {
   return true;
 }
 
+std::string PtySession::TakeUnreadInput() {
+  // Without line editing for the read, so that a line not ended yet shows too.
+  termios modes = Modes();
+  termios raw = modes;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(slave_, TCSANOW, &raw);
+  std::string input;
+  char bytes[4096];
+  for (ssize_t count; (count = read(slave_, bytes, sizeof bytes)) > 0;) {
+    input.append(bytes, static_cast<std::size_t>(count));
+  }
+  tcsetattr(slave_, TCSANOW, &modes);
+  return input;
+}
+
 termios PtySession::Modes() const {
   termios modes{};
   tcgetattr(slave_, &modes);

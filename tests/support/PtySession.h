@@ -67,6 +67,10 @@ class PtySession {
   // Waits for the program to stop (Ctrl-Z); false when it did not.
   bool WaitForStop(int timeoutMilliseconds = 3000);
 
+  // Takes what was typed on the terminal (or answered by it) and nobody read: what a shell would
+  // read next once the program has ended.
+  std::string TakeUnreadInput();
+
   // The terminal's modes as they are now, and as they were before the program started.
   termios Modes() const;
   const termios& ModesBefore() const { return before_; }

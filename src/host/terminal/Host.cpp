@@ -30,6 +30,17 @@ constexpr int MostReadsPerCollect = 16;
 // How long the start waits for the terminal's answers when even its device attributes do not
 // come (a terminal that answers nothing); answers take a round trip, a few ms even over ssh.
 constexpr int AnswerDeadlineMilliseconds = 150;
+// How long after the question its answers are still awaited once the start has gone on without
+// them (a slow link, a terminal that writes in pieces): meanwhile an Escape waits longer for what
+// follows it, so that an answer whose ESC came alone is not taken for the Escape key. A terminal
+// that answers nothing is given up on after this.
+constexpr int AnswersDueMilliseconds = 3000;
+// How long a lone ESC (or a sequence cut short) waits for the rest while answers are due: the
+// rest of an answer comes within moments even in pieces.
+constexpr int EscapeWhileAnswersDueMilliseconds = 500;
+// How long after the question the end waits at most for answers still due, so that they do not
+// reach the shell; a terminal that answers later than that is one that answers nothing.
+constexpr int AnswersAtTheEndMilliseconds = 900;
 // How long the end after a signal waits at most for a terminal that does not take the hand-back
 // at once: one that has stopped reading must not hold the end (nor must one that is slow to).
 constexpr int EndWriteMilliseconds = 300;
@@ -71,6 +82,7 @@ bool TerminalHost::Start() {
 
 DirectColourAnswer TerminalHost::AskForColours() {
   answers_.Asked();
+  askedAt_ = NowMilliseconds();
   Write(StartQuestion);
   const long long deadline = NowMilliseconds() + AnswerDeadlineMilliseconds;
   pollfd watched{input_, POLLIN, 0};
@@ -140,8 +152,33 @@ void TerminalHost::EndProgram(int exitCode) {
   } else {
     WriteAll(output_, presenter_.PresentLast(CurrentPcFrame()));
   }
+  AwaitAnswersStillDue();
+  DiscardAnswersLeft();
   RestoreModes();
   std::_Exit(exitCode);
+}
+
+void TerminalHost::AwaitAnswersStillDue() {
+  if (askedAt_ < 0) return;
+  const long long deadline = askedAt_ + AnswersAtTheEndMilliseconds;
+  pollfd watched{input_, POLLIN, 0};
+  while (!answers_.Complete()) {
+    const long long left = deadline - NowMilliseconds();
+    if (left <= 0) break;
+    const int ready = poll(&watched, 1, static_cast<int>(left));
+    if (ready < 0 && errno != EINTR) break;
+    if (ready <= 0 || watched.revents == 0) continue;
+    char bytes[256];
+    const ssize_t count = read(input_, bytes, sizeof bytes);
+    if (count <= 0 && !(count < 0 && (errno == EINTR || errno == EAGAIN))) break;
+    for (ssize_t i = 0; i < count; i++) {
+      answers_.Note(decoder_.Feed(static_cast<std::uint8_t>(bytes[i])).Answers);
+    }
+  }
+}
+
+void TerminalHost::DiscardAnswersLeft() {
+  if (askedAt_ >= 0 && !answers_.Complete()) tcflush(input_, TCIFLUSH);
 }
 
 void TerminalHost::RestoreModes() {
@@ -197,8 +234,10 @@ void TerminalHost::ReadTypedBytes() {
   const ssize_t count = read(input_, bytes, sizeof bytes);
   if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
   if (count <= 0) EndAfterSignal(SIGHUP);  // end of input or a failing terminal: it has gone
+  const long long now = NowMilliseconds();
+  decoder_.ExpectAnswers(AnswersDue(now));
   for (ssize_t i = 0; i < count; i++) Deliver(decoder_.Feed(static_cast<std::uint8_t>(bytes[i])));
-  lastByteAt_ = NowMilliseconds();
+  lastByteAt_ = now;
 }
 
 void TerminalHost::Deliver(const DecodedKeys& keys) {
@@ -207,15 +246,21 @@ void TerminalHost::Deliver(const DecodedKeys& keys) {
   for (int i = 0; i < keys.Count; i++) Pc::PushKey(keys.Keys[i]);  // a full buffer drops keys
 }
 
+bool TerminalHost::AnswersDue(long long now) const {
+  return askedAt_ >= 0 && !answers_.Complete() && now - askedAt_ < AnswersDueMilliseconds;
+}
+
+int TerminalHost::EscapeTimeout(long long now) const {
+  return AnswersDue(now) ? EscapeWhileAnswersDueMilliseconds : EscapeTimeoutMilliseconds;
+}
+
 void TerminalHost::FlushEscapeIfDue(long long now) {
-  if (decoder_.Pending() && now - lastByteAt_ >= EscapeTimeoutMilliseconds) {
-    Deliver(decoder_.Flush());
-  }
+  if (decoder_.Pending() && now - lastByteAt_ >= EscapeTimeout(now)) Deliver(decoder_.Flush());
 }
 
 int TerminalHost::NextTimeout(long long now) const {
   long long timeout = -1;
-  if (decoder_.Pending()) timeout = lastByteAt_ + EscapeTimeoutMilliseconds - now;
+  if (decoder_.Pending()) timeout = lastByteAt_ + EscapeTimeout(now) - now;
   if (blinking_ && !tooSmall_) {
     // The VGA's clock; the terminal shows its own cursor, which needs no phases of ours.
     const long long untilNextPhase = Render::UntilNextPhase(now - blinkEpoch_, true, false);
@@ -266,6 +311,7 @@ void TerminalHost::EndAfterSignal(int signal) {
   reset.Append(presenter_.Sequences().BelowPicture.View());
   const long long deadline = NowMilliseconds() + EndWriteMilliseconds;
   endOutput_.Write(reset.View(), EndWriteMilliseconds);
+  DiscardAnswersLeft();  // no wait for them: nothing on this way out may wait
   tcsetattr(input_, TCSANOW, &original_);
   const long long left = deadline - NowMilliseconds();
   if (closingNote_.Size() > 0 && left > 0)

@@ -71,8 +71,18 @@ class TerminalHost final : public Pc::Host {
   // Puts decoded keys into the keyboard buffer (unless the terminal is too small to see them) and
   // notes what the terminal's answers said.
   void Deliver(const DecodedKeys& keys);
+  // True while the start-up question's answers may still come: asked, the device attributes not
+  // yet come, and not long ago.
+  bool AnswersDue(long long now) const;
+  // How long a lone Escape (or a cut-short sequence) waits for what follows: longer while
+  // answers are due, whose ESC may come alone.
+  int EscapeTimeout(long long now) const;
   // Turns a lone Escape (or a cut-short sequence) into keys once its timeout has passed.
   void FlushEscapeIfDue(long long now);
+  // At the end: waits a little, reading, for the answers still due, and discards whatever is
+  // left in the terminal's input while they are, so that no answer reaches the shell.
+  void AwaitAnswersStillDue();
+  void DiscardAnswersLeft();
   // Milliseconds until the next thing the wait must do by itself (Escape timeout, blink phase);
   // -1 for none.
   int NextTimeout(long long now) const;
@@ -112,6 +122,7 @@ class TerminalHost final : public Pc::Host {
   long long lastByteAt_ = 0;          // when the last byte came in
   long long nextDrawingFrameAt_ = 0;  // when the drawing has lasted long enough to be shown
   StartAnswers answers_;              // what the terminal answered at start
+  long long askedAt_ = -1;            // when the question went out; -1 when it did not
 };
 
 }  // namespace Terminal

@@ -18,6 +18,7 @@ constexpr int LargestParameter = 9999;
 // The device control strings' cancel codes (CAN, SUB), which end one without an answer.
 constexpr std::uint8_t Cancel = 0x18;
 constexpr std::uint8_t Substitute = 0x1A;
+constexpr std::uint8_t Bell = 0x07;  // which also ends an operating system command
 
 // The modifier bits of the xterm form (its parameter minus one); Meta counts as Alt.
 constexpr int ShiftBit = 1;
@@ -219,9 +220,10 @@ DecodedKeys KeyDecoder::Flush() {
       break;
     case State::DeviceString:
     case State::DeviceStringEnd:
-      // ESC P and nothing more is Alt-P (Alt with Shift and p); a string cut short is dropped.
+      // ESC P and nothing more is Alt-P (Alt with Shift and p), ESC ] Alt-]; a string cut short
+      // is dropped.
       if (answerLength_ == 0) {
-        keys.Add(Pc::KeyStroke{0, AltScanCodeOf('P')});
+        keys.Add(Pc::KeyStroke{0, AltScanCodeOf(operatingSystem_ ? ']' : 'P')});
         if (state_ == State::DeviceStringEnd) keys.Add(KeyStrokeOf(Escape));
       }
       break;
@@ -266,8 +268,9 @@ void KeyDecoder::FeedEscape(std::uint8_t byte, DecodedKeys& keys) {
     BeginSequence(State::ControlSequence, false);
   } else if (byte == 'O') {
     BeginSequence(State::SingleShift, false);
-  } else if (byte == 'P') {
+  } else if (byte == 'P' || (byte == ']' && expectingAnswers_)) {
     state_ = State::DeviceString;
+    operatingSystem_ = byte == ']';
     answerLength_ = 0;
   } else if (byte == Esc) {
     state_ = State::EscapeEscape;
@@ -397,8 +400,8 @@ void KeyDecoder::FeedUtf8(std::uint8_t byte, DecodedKeys& keys) {
 void KeyDecoder::FeedDeviceString(std::uint8_t byte, DecodedKeys&) {
   if (byte == Esc) {
     state_ = State::DeviceStringEnd;
-  } else if (byte == Cancel || byte == Substitute) {
-    state_ = State::Ground;
+  } else if (byte == Cancel || byte == Substitute || (byte == Bell && operatingSystem_)) {
+    state_ = State::Ground;  // cancelled, or an operating system command ended by BEL
   } else if (byte >= 0x20) {
     KeepAnswerByte(byte);
   }
@@ -408,7 +411,9 @@ void KeyDecoder::FeedDeviceString(std::uint8_t byte, DecodedKeys&) {
 void KeyDecoder::FeedDeviceStringEnd(std::uint8_t byte, DecodedKeys& keys) {
   state_ = State::Ground;
   if (byte == '\\') {
-    if (AnswerFits()) keys.Answers |= AnswerOfDeviceString(answer_, answerLength_);
+    if (AnswerFits() && !operatingSystem_) {
+      keys.Answers |= AnswerOfDeviceString(answer_, answerLength_);
+    }
     return;
   }
   // No string terminator: the string is dropped and the ESC begins whatever comes next.

@@ -67,6 +67,10 @@ class KeyDecoder {
   // key) or, when it is part of a sequence, is dropped.
   DecodedKeys Flush();
 
+  // Whether the terminal's answers are due (the start-up question's have not all come): then ESC ]
+  // begins an answer too (an operating system command, swallowed whole) rather than Alt-].
+  void ExpectAnswers(bool expecting) { expectingAnswers_ = expecting; }
+
   // True when bytes are held back waiting for more; the caller then calls Flush() after the
   // timeout without a new byte.
   bool Pending() const { return state_ != State::Ground; }
@@ -81,6 +85,7 @@ class KeyDecoder {
     SingleShift,      // ESC O ...
     Utf8,             // a UTF-8 character's continuation bytes
     DeviceString,     // ESC P ...: a device control string, the form of the terminal's answers
+                      // (or ESC ] ..., an operating system command, while answers are due)
     DeviceStringEnd,  // an ESC inside one, where ESC and a backslash end it
   };
 
@@ -126,6 +131,8 @@ class KeyDecoder {
 
   const KeyStrings* strings_;
   State state_ = State::Ground;
+  bool expectingAnswers_ = false;
+  bool operatingSystem_ = false;  // the string is an operating system command (ESC ])
   // The sequence being collected.
   char sequence_[KeyString::Capacity] = {};  // its bytes from the ESC on, as far as they fit
   int sequenceKept_ = 0;

@@ -355,6 +355,27 @@ TEST(KeyDecoder, TheTerminalsAnswersAreSwallowedWholeAndTold) {
   }
 }
 
+TEST(KeyDecoder, WhileAnswersAreDueAnOperatingSystemCommandIsOneToo) {
+  const auto decode = [](bool expecting, const std::vector<std::string>& reads) {
+    Terminal::KeyDecoder decoder;
+    decoder.ExpectAnswers(expecting);
+    Keys keys;
+    const auto take = [&keys](const Terminal::DecodedKeys& decoded) {
+      for (int i = 0; i < decoded.Count; i++)
+        keys.emplace_back(decoded.Keys[i].Char, decoded.Keys[i].Scan);
+    };
+    for (const std::string& read : reads) {
+      for (char byte : read) take(decoder.Feed(static_cast<std::uint8_t>(byte)));
+      take(decoder.Flush());
+    }
+    return keys;
+  };
+  EXPECT_EQ(decode(true, {"\x1b]11;rgb:0000/0000/0000\x07x"}), (Keys{{'x', 45}}));
+  EXPECT_EQ(decode(true, {"\x1b]2;title\x1b\\y"}), (Keys{{'y', 21}}));
+  EXPECT_EQ(decode(true, {"\x1b]"}), (Keys{{0, 27}}));  // ESC ] alone is still Alt-]
+  EXPECT_EQ(decode(false, {"\x1b]x"}), (Keys{{0, 27}, {'x', 45}}));
+}
+
 TEST(KeyDecoder, Utf8BecomesCodePage437) {
   ExpectTable({
       {"e acute", {"\xc3\xa9"}, {{0x82, 0}}},

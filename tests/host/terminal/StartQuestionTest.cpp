@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <memory>
@@ -31,6 +32,7 @@ enum class Answers {
   AfterThem,   // the device attributes, then xterm's colour answer: too late to count
   Nothing,     // no answer at all
   Late,        // xterm's, but only once the menu shows, long after the deadline
+  LateSplit,   // the same, each answer's ESC written alone, the rest 60 ms later
   NotAsked,    // the program must not ask
 };
 
@@ -77,6 +79,11 @@ const Row Rows[] = {
      {"TERM=xterm-256color"},
      {},
      Answers::AfterThem,
+     ColourDepth::Palette256},
+    {"late answers split after their ESC are swallowed",
+     {"TERM=xterm-256color"},
+     {},
+     Answers::LateSplit,
      ColourDepth::Palette256},
     {"no answer: the menu after the deadline",
      {"TERM=xterm-256color"},
@@ -204,6 +211,13 @@ TEST_P(StartQuestion, TheAnswerChoosesTheColoursAndNeverReachesTheProgram) {
   if (row.Answer == Answers::Late) {  // the answers come now, then a key
     session.Type(DirectAnswer);
     session.Type(AttributesAnswer);
+  }
+  if (row.Answer == Answers::LateSplit) {  // as over a slow link: never the Escape key
+    for (const std::string answer : {DirectAnswer, AttributesAnswer}) {
+      session.Type("\x1b");
+      usleep(60 * 1000);
+      session.Type(answer.substr(1));
+    }
   }
   session.Type(Down);
   const Headless::Frame& afterDown = run.Frames[1];
