@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -46,6 +47,28 @@ bool ExitedWith(int status, int code) {
 void ExpectTerminalHandedBack(const PtySession& session) {
   EXPECT_TRUE(SameModes(session.Modes(), session.ModesBefore()));
   EXPECT_TRUE(session.Screen().CursorVisible());
+}
+
+// The first cell whose glyph neither ASCII nor an 8-bit set this UTF-8 emulator cannot read
+// (U+FFFD) nor the VT100's line-drawing set (its lines, checkerboard, bullet, degree sign and the
+// like, as the emulator shows them) has, as "column,row: code"; empty when there is none.
+std::string GlyphsOutsideAnEightBitSet(const Emulator& screen) {
+  const auto lineDrawing = [](std::uint32_t glyph) {
+    for (std::uint32_t other :
+         {0x2592u, 0x25C6u, 0xB0u, 0xB1u, 0xB7u, 0x2264u, 0x2265u, 0x3C0u, 0xA3u, 0x2260u, 0x2409u,
+          0x240Cu, 0x240Du, 0x240Au, 0x2424u, 0x240Bu}) {
+      if (glyph == other) return true;
+    }
+    return glyph >= 0x2500 && glyph <= 0x257F;
+  };
+  for (int row = 0; row < 25; row++) {
+    for (int column = 0; column < 80; column++) {
+      const std::uint32_t glyph = screen.GlyphAt(column, row);
+      if (glyph < 0x7F || glyph == 0xFFFD || lineDrawing(glyph)) continue;
+      return std::to_string(column) + "," + std::to_string(row) + ": " + std::to_string(glyph);
+    }
+  }
+  return std::string();
 }
 
 class ProgramInTerminal : public ::testing::Test {
@@ -405,15 +428,76 @@ TEST_F(ProgramInTerminal, WithoutUtf8TheClosestCharactersAndANoteAtTheEnd) {
   session->Type("\x1b");
   EXPECT_TRUE(ExitedWith(session->WaitForExit(), 0));
   EXPECT_TRUE(session->Screen().Shows("this terminal's character set is ISO-8859-1, not UTF-8"));
-  // Above ASCII only what Latin-1 has (which this UTF-8 emulator cannot read): no box drawing,
-  // no blocks.
-  for (int row = 0; row < 25; row++) {
-    for (int column = 0; column < 80; column++) {
-      const std::uint32_t glyph = session->Screen().GlyphAt(column, row);
-      EXPECT_TRUE(glyph < 0x7F || glyph == 0xFFFD) << column << "," << row << ": " << glyph;
-    }
-  }
+  // Above ASCII only what Latin-1 has (which this UTF-8 emulator cannot read) and the lines of
+  // the terminal's line-drawing set: no blocks.
+  EXPECT_EQ(GlyphsOutsideAnEightBitSet(session->Screen()), "");
   ExpectTerminalHandedBack(*session);
+}
+
+TEST_F(ProgramInTerminal, WithoutALocaleTheTerminalIsAskedWhetherItDecodesUtf8) {
+  // The C and POSIX locales, or none, say nothing of the terminal: an ssh session without LANG
+  // usually sits in a UTF-8 terminal, but xterm and others started under LANG=C do not decode it.
+  // The program asks (a letter of two bytes in UTF-8, then where the cursor went) and shows the
+  // terminal that answers "two cells" ASCII and its line-drawing set, saying so at the end.
+  const struct {
+    const char* Name;
+    const char* Locale;  // null for none
+    const char* Report;  // the terminal's answer to where the cursor went; null for none
+    bool Utf8;
+  } table[] = {
+      {"no locale, a terminal without UTF-8", nullptr, "\x1b[2;3R", false},
+      {"LANG=C, a terminal without UTF-8", "LANG=C", "\x1b[2;3R", false},
+      {"LC_ALL=POSIX, a terminal without UTF-8", "LC_ALL=POSIX", "\x1b[2;3R", false},
+      {"no locale, a UTF-8 terminal", nullptr, "\x1b[2;2R", true},
+      {"LANG=C, a UTF-8 terminal", "LANG=C", "\x1b[2;2R", true},
+      {"no locale, a terminal that does not answer", nullptr, nullptr, true},
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE(row.Name);
+    Launch launch;
+    launch.Environment = {"TERM=xterm-256color", "COLORTERM=truecolor", "PATH=/usr/bin:/bin"};
+    if (row.Locale != nullptr) launch.Environment.push_back(row.Locale);
+    std::unique_ptr<PtySession> session = Start(launch);
+    const auto asked = [&session](const Emulator&) {
+      return session->Sent().find("\xc3\xa9\x1b[6n") != std::string::npos;
+    };
+    ASSERT_TRUE(session->WaitFor(asked)) << "the question never came";
+    const std::size_t question = session->Sent().find("\xc3\xa9\x1b[6n") + 6;
+    const long long answered = HostClock::NowMilliseconds();
+    if (row.Report != nullptr) session->Type(std::string(row.Report) + "\x1b[?64;1;2;6c");
+    ASSERT_TRUE(session->WaitFor([&](const Emulator&) {
+      return session->Sent().size() > question + 200;  // the first frame
+    }));
+    ::testing::Test::RecordProperty(std::string("FirstFrameAfterTheAnswer ") + row.Name,
+                                    std::to_string(HostClock::NowMilliseconds() - answered));
+    if (row.Utf8) {
+      EXPECT_TRUE(ShowsScreenAfter(*session, ""));  // exactly the PC's screen, glyphs and all
+    } else {  // the menu's letters where they belong, whatever stands in for its blocks
+      const Headless::Frame menu = HeadlessFrames("").Frames[0];
+      EXPECT_TRUE(session->WaitFor([&menu](const Emulator& screen) {
+        for (int y = 0; y < 25; y++) {
+          for (int x = 0; x < 80; x++) {
+            const std::uint8_t c = menu.CharAt(x + 1, y + 1);
+            const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+            if (letter && screen.GlyphAt(x, y) != c) return false;
+          }
+        }
+        return true;
+      })) << ScreenText(session->Screen());
+    }
+    session->Type("\x1b");
+    EXPECT_TRUE(ExitedWith(session->WaitForExit(), 0));
+    const std::string after = session->Sent().substr(question);
+    const bool utf8Sent = std::find_if(after.begin(), after.end(), [](char c) {
+                            return static_cast<unsigned char>(c) >= 0x80;
+                          }) != after.end();
+    EXPECT_EQ(utf8Sent, row.Utf8);
+    EXPECT_EQ(session->Screen().Shows("does not decode UTF-8"), !row.Utf8);
+    if (!row.Utf8) {
+      EXPECT_EQ(GlyphsOutsideAnEightBitSet(session->Screen()), "");
+    }
+    ExpectTerminalHandedBack(*session);
+  }
 }
 
 TEST_F(ProgramInTerminal,

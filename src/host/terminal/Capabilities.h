@@ -14,7 +14,7 @@ namespace Terminal {
 
 // One control string of the terminal, held in place; empty when the terminal has none.
 struct ControlString {
-  static constexpr int Capacity = 64;
+  static constexpr int Capacity = 96;  // the longest line-drawing pairs (acsc) fit
   char Text[Capacity] = {};
   int Length = 0;
 
@@ -49,6 +49,13 @@ struct Capabilities {
   ControlString EraseLine;       // erase to the end of the row (el)
   ControlString ScrollForward;   // scroll up one row at the bottom of the region (ind)
   ControlString ScrollReverse;   // scroll down one row at its top (ri)
+  // The line-drawing set (the VT100's special graphics): the pairs of each line-drawing glyph's
+  // VT100 name and the character that shows it (acsc), switching to the set and back (smacs,
+  // rmacs), and what makes it switchable at all (enacs), sent with the take-over.
+  ControlString LineDrawingPairs;
+  ControlString LineDrawingOn;
+  ControlString LineDrawingOff;
+  ControlString LineDrawingEnable;
 
   // Strings with parameters, as terminfo writes them; formatted by the functions below.
   ControlString CursorAddress;    // cup: row, column
@@ -113,7 +120,7 @@ struct StringCapability {
   ControlString Capabilities::*Field;
   const char* Xterm;
 };
-constexpr int StringCapabilityCount = 24;
+constexpr int StringCapabilityCount = 28;
 extern const StringCapability StringCapabilities[StringCapabilityCount];
 
 // The keys the program reads from a description: terminfo's name, the key, xterm's own string.

@@ -30,6 +30,49 @@ constexpr char AsciiStandIns[257] =
     "aBGpSsutFOOd8fen"
     "=+><()/~o..vn2# ";
 
+// The code page 437 glyphs the VT100's line-drawing set has, by its names for them (terminfo's
+// acsc pairs map those to the terminal's own characters): the lines, single and double (the
+// set has only single ones), the checkerboard, the bullet, the degree and plus-minus signs, the
+// comparisons, pi, the pound sign, the diamond and the arrows.
+struct LineDrawingName {
+  std::uint8_t Byte;
+  char Name;
+};
+
+constexpr LineDrawingName LineDrawingNames[] = {
+    {0xC4, 'q'}, {0xCD, 'q'}, {0xB3, 'x'}, {0xBA, 'x'}, {0xDA, 'l'}, {0xC9, 'l'}, {0xD5, 'l'},
+    {0xD6, 'l'}, {0xBF, 'k'}, {0xBB, 'k'}, {0xB8, 'k'}, {0xB7, 'k'}, {0xC0, 'm'}, {0xC8, 'm'},
+    {0xD4, 'm'}, {0xD3, 'm'}, {0xD9, 'j'}, {0xBC, 'j'}, {0xBE, 'j'}, {0xBD, 'j'}, {0xC3, 't'},
+    {0xCC, 't'}, {0xC6, 't'}, {0xC7, 't'}, {0xB4, 'u'}, {0xB9, 'u'}, {0xB5, 'u'}, {0xB6, 'u'},
+    {0xC2, 'w'}, {0xCB, 'w'}, {0xD1, 'w'}, {0xD2, 'w'}, {0xC1, 'v'}, {0xCA, 'v'}, {0xCF, 'v'},
+    {0xD0, 'v'}, {0xC5, 'n'}, {0xCE, 'n'}, {0xD8, 'n'}, {0xD7, 'n'}, {0xB1, 'a'}, {0xB0, 'h'},
+    {0xDB, '0'}, {0xFA, '~'}, {0xF9, '~'}, {0xF8, 'f'}, {0xF1, 'g'}, {0xF3, 'y'}, {0xF2, 'z'},
+    {0xE3, '{'}, {0x9C, '}'}, {0x04, '`'}, {0x18, '-'}, {0x19, '.'}, {0x1B, ','}, {0x1A, '+'},
+};
+
+// The glyph of a code page 437 byte in the terminal's line-drawing set, if the set has it.
+bool LineDrawingGlyph(std::uint8_t byte, const LineDrawingSet& lines, Glyph& glyph) {
+  if (lines.Pairs.empty() || lines.On.empty() || lines.Off.empty()) return false;
+  char name = 0;
+  for (const LineDrawingName& entry : LineDrawingNames) {
+    if (entry.Byte == byte) name = entry.Name;
+  }
+  if (name == 0) return false;
+  for (std::size_t at = 0; at + 1 < lines.Pairs.size(); at += 2) {
+    if (lines.Pairs[at] != name) continue;
+    const char shown = lines.Pairs[at + 1];
+    const std::size_t length = lines.On.size() + 1 + lines.Off.size();
+    if (length > static_cast<std::size_t>(Glyph::Capacity)) return false;
+    std::memcpy(glyph.Bytes, lines.On.data(), lines.On.size());
+    glyph.Bytes[lines.On.size()] = shown;
+    std::memcpy(glyph.Bytes + lines.On.size() + 1, lines.Off.data(), lines.Off.size());
+    glyph.Length = static_cast<std::uint8_t>(length);
+    glyph.LineDrawing = true;
+    return true;
+  }
+  return false;
+}
+
 // True when the text names UTF-8, however it is spelled (UTF-8, utf8, UTF8).
 bool NamesUtf8(const char* name) {
   return name != nullptr && (strcasecmp(name, "UTF-8") == 0 || strcasecmp(name, "UTF8") == 0);
@@ -91,7 +134,7 @@ GlyphSet Utf8Glyphs() {
   return set;
 }
 
-GlyphSet GlyphsInCharset(const char* charset) {
+GlyphSet GlyphsInCharset(const char* charset, const LineDrawingSet& lines) {
   GlyphSet set;
   const iconv_t converter = iconv_open(charset, "UTF-8");
   const bool known = converter != reinterpret_cast<iconv_t>(-1);
@@ -102,7 +145,11 @@ GlyphSet GlyphsInCharset(const char* charset) {
     const bool ascii = Pc::Cp437Glyphs[character] < 0x7F && !blank;
     if (blank || ascii) {
       glyph = SingleByte(static_cast<char>(Pc::Cp437Glyphs[character]));
-    } else if (!known || !ConvertGlyph(converter, character, glyph)) {
+    } else if (known && ConvertGlyph(converter, character, glyph)) {
+      // the set's own
+    } else if (LineDrawingGlyph(character, lines, glyph)) {
+      set.LineDrawn++;
+    } else {
       glyph = SingleByte(AsciiStandIn(character));
       set.Approximated++;
     }
@@ -124,6 +171,7 @@ CharsetChoice PickCharset(const char* localeName, const char* codeset, const cha
   } else {
     return choice;
   }
+  choice.Assumed = false;
   if (NamesUtf8(name)) return choice;
   choice.Utf8 = false;
   std::memcpy(choice.Name, name, sizeof name);

@@ -80,10 +80,10 @@ bool TerminalHost::Start() {
   return true;
 }
 
-DirectColourAnswer TerminalHost::AskForColours() {
+const StartAnswers& TerminalHost::Ask(std::string_view question) {
   answers_.Asked();
   askedAt_ = NowMilliseconds();
-  Write(StartQuestion);
+  Write(question);
   const long long deadline = NowMilliseconds() + AnswerDeadlineMilliseconds;
   pollfd watched{input_, POLLIN, 0};
   while (!answers_.Complete()) {
@@ -95,11 +95,15 @@ DirectColourAnswer TerminalHost::AskForColours() {
   }
   blinkEpoch_ = NowMilliseconds();
   nextDrawingFrameAt_ = blinkEpoch_ + ProgressFrameMilliseconds;  // the drawing begins only now
-  return answers_.Colours();
+  return answers_;
 }
 
 void TerminalHost::SetColourDepth(ColourDepth depth) {
   presenter_.SetColourDepth(depth);
+}
+
+void TerminalHost::SetGlyphs(const GlyphSet& glyphs) {
+  presenter_.SetGlyphs(glyphs);
 }
 
 void TerminalHost::WaitForKey() {

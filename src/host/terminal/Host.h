@@ -44,12 +44,14 @@ class TerminalHost final : public Pc::Host {
   // terminal, no pipe); the terminal is as it was then.
   bool Start();
 
-  // Asks the terminal, once started, whether it takes 24-bit colours and waits for its answers,
-  // until its device attributes come or the deadline has passed; what it answered. Keys typed
-  // meanwhile go to the keyboard buffer; answers that come later are swallowed too.
-  DirectColourAnswer AskForColours();
+  // Asks the terminal, once started, the start-up question (MakeStartQuestion) and waits for its
+  // answers, until its device attributes come or the deadline has passed; what it answered. Keys
+  // typed meanwhile go to the keyboard buffer; answers that come later are swallowed too.
+  const StartAnswers& Ask(std::string_view question);
   // Shows the PC's colours at the depth from the next frame on.
   void SetColourDepth(ColourDepth depth);
+  // Shows the PC's characters in the glyphs from the next frame on.
+  void SetGlyphs(const GlyphSet& glyphs);
 
   void WaitForKey() override;
   void CollectTypedKeys() override;

@@ -461,8 +461,13 @@ void KeyDecoder::FinishControlSequence(std::uint8_t final, DecodedKeys& keys) co
   if (CursorKey(final) != NoKey) {
     AddNamedKey(CursorKey(final), modifiers, keys);
   } else if (PfKey(final) != NoKey) {
-    // Only with a first parameter of 1 (or none): CSI row;column R is a cursor report.
-    if (first <= 1) AddNamedKey(PfKey(final), modifiers, keys);
+    // Only with a first parameter of 1 (or none): CSI row;column R is a cursor report, which
+    // answers the start-up question's probe.
+    if (first <= 1) {
+      AddNamedKey(PfKey(final), modifiers, keys);
+    } else if (final == 'R' && parameterCount_ == 2) {
+      keys.Answers |= AnswerOfCursorReport(first, parameters_[1]);
+    }
   } else if (RxvtCursorKey(final) != NoKey) {  // rxvt: Shift with a cursor key
     AddNamedKey(RxvtCursorKey(final), modifiers | ShiftBit, keys);
   } else if (final == '~') {

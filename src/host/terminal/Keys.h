@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "host/PcKeyboard.h"
-#include "host/terminal/StartQuestion.h"
 #include "platform/Pc.h"
 
 namespace Terminal {

@@ -68,6 +68,11 @@ void Presenter::SetColourDepth(ColourDepth depth) {
   needsClear_ = true;  // what the terminal shows was drawn in the other colours
 }
 
+void Presenter::SetGlyphs(const GlyphSet& glyphs) {
+  glyphs_ = glyphs;
+  needsClear_ = true;  // what the terminal shows was drawn in the other glyphs
+}
+
 void Presenter::SetTerminalSize(int columns, int rows) {
   terminalColumns_ = columns;
   terminalRows_ = rows;
@@ -265,7 +270,9 @@ int Presenter::DrawRun(int index) {
 
   const Glyph& glyph = glyphs_.Glyphs[CharacterOf(look)];
   const int oneByOne = length * glyph.Length;
-  const int repeatCost = canRepeat_ ? glyph.Length + RepeatCost(length - 1) : oneByOne;
+  // After a line-drawing glyph's switch back a repeat would repeat its character in the other set.
+  const bool repeats = canRepeat_ && !glyph.LineDrawing;
+  const int repeatCost = repeats ? glyph.Length + RepeatCost(length - 1) : oneByOne;
 
   const bool plainBlank = IsBlank(look) && BackgroundOf(look) == 0;
   const bool erasable =

@@ -51,6 +51,8 @@ class Presenter {
 
   // Shows the PC's colours at the depth from the next frame on, which repaints the terminal.
   void SetColourDepth(ColourDepth depth);
+  // Shows the PC's characters in the glyphs from the next frame on, which repaints the terminal.
+  void SetGlyphs(const GlyphSet& glyphs);
 
   // The bytes that bring the terminal from what it shows to the frame. Blinking cells show their
   // character in the visible phase and only their background in the other.

@@ -35,6 +35,7 @@ void AppendModes(OutputBuffer<Capacity>& out, const Capabilities& terminal, int 
 HostSequences MakeHostSequences(const Capabilities& terminal, int terminalRows) {
   HostSequences sequences;
   AppendModes(sequences.TakeOver, terminal, terminalRows, true);
+  sequences.TakeOver.Append(terminal.LineDrawingEnable.View());
   sequences.TakeOver.Append(terminal.Clear.View());
   AppendModes(sequences.Restore, terminal, terminalRows, false);
 

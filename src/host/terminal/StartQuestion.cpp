@@ -2,6 +2,8 @@
 // answers alone.
 #include "host/terminal/StartQuestion.h"
 
+#include "host/terminal/ControlStrings.h"
+
 namespace Terminal {
 
 namespace {
@@ -140,6 +142,31 @@ const char StartQuestion[] =
     "\x1b[>c"              // DA2: which terminal?
     "\x1b[c";              // DA1
 
+const char Utf8Probe[] =
+    "\xc3\xa9"  // e acute in UTF-8: one cell there, two in an 8-bit set
+    "\x1b[6n";  // DSR: where is the cursor?
+
+const char AttributesQuestion[] = "\x1b[c";
+
+OutputBuffer<256> MakeStartQuestion(const Capabilities& terminal, bool colours, bool utf8) {
+  OutputBuffer<256> question;
+  if (utf8) {
+    char text[ControlString::Capacity];
+    const int length = FormatCursorAddress(terminal, 0, Utf8ProbeRow, text);
+    question.Append(text, static_cast<std::size_t>(length));
+    question.Append(Utf8Probe);
+  }
+  question.Append(colours ? StartQuestion : AttributesQuestion);
+  return question;
+}
+
+std::uint8_t AnswerOfCursorReport(int row, int column) {
+  if (row != Utf8ProbeRow + 1) return 0;
+  if (column == 2) return AnsweredUtf8;
+  if (column == 3) return AnsweredNotUtf8;
+  return 0;  // a terminal that moved otherwise tells nothing sure
+}
+
 std::uint8_t AnswerOfDeviceString(const char* text, int length) {
   // DECRQSS's report of the colours: 1$r, the SGR parameters in force, m.
   if (StartsWith(text, length, "1$r") && length > 3 && text[length - 1] == 'm') {
@@ -166,6 +193,7 @@ std::uint8_t AnswerOfSecondaryAttributes(const char* parameters, int length) {
 void StartAnswers::Asked() {
   complete_ = false;
   colours_ = DirectColourAnswer::No;
+  utf8_ = Utf8Answer::Unknown;
 }
 
 void StartAnswers::Note(std::uint8_t answers) {
@@ -177,6 +205,10 @@ void StartAnswers::Note(std::uint8_t answers) {
     } else if ((answers & AnsweredPaletteColours) != 0) {
       colours_ = DirectColourAnswer::Palette;
     }
+  }
+  if (!complete_ && utf8_ == Utf8Answer::Unknown) {
+    if ((answers & AnsweredUtf8) != 0) utf8_ = Utf8Answer::Yes;
+    if ((answers & AnsweredNotUtf8) != 0) utf8_ = Utf8Answer::No;
   }
   if ((answers & AnsweredAttributes) != 0) complete_ = true;
 }

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
+#include "host/terminal/Capabilities.h"
 #include "host/terminal/Colours.h"
+#include "host/terminal/Output.h"
 
 namespace Terminal {
 
@@ -16,12 +18,33 @@ namespace Terminal {
 // neither, then the device attributes (DA1).
 extern const char StartQuestion[];
 
+// The question whether the terminal decodes UTF-8, for where the locale does not say (C, POSIX,
+// none): with the cursor put at the first column of the second row (by the terminal's own cursor
+// address, first), a letter that is one character in UTF-8 and two in any 8-bit set (e acute,
+// C3 A9), then a cursor position report. The report's column tells which, and on the second row
+// it can be no key (CSI 1;2R is Shift-F3). It goes before the device attributes, which terminals
+// answer after it; the first frame clears the letter away.
+constexpr int Utf8ProbeRow = 1;  // from 0
+extern const char Utf8Probe[];
+
+// The device attributes alone, which end a question that has no colour part.
+extern const char AttributesQuestion[];
+
+// The question for the terminal, asked in one round trip: the UTF-8 probe where utf8 asks for
+// it, then the colour question where colours does, else the device attributes alone.
+OutputBuffer<256> MakeStartQuestion(const Capabilities& terminal, bool colours, bool utf8);
+
 // What a terminal's answer said; answers are never keys.
 enum Answer : std::uint8_t {
   AnsweredAttributes = 1,      // the device attributes (CSI ? ... c)
   AnsweredDirectColour = 2,    // it took the 24-bit colour asked back, has RGB, or is VTE
   AnsweredPaletteColours = 4,  // its secondary attributes are PuTTY's: the 256-colour table
+  AnsweredUtf8 = 8,            // the probe's letter took one cell: it decodes UTF-8
+  AnsweredNotUtf8 = 16,        // it took two: the terminal shows bytes, not UTF-8
 };
+
+// Whether the terminal decodes UTF-8, as it answered.
+enum class Utf8Answer { Unknown, Yes, No };
 
 // What a device control string answered (Answer bits), from its text between ESC P and ESC \.
 std::uint8_t AnswerOfDeviceString(const char* text, int length);
@@ -29,6 +52,10 @@ std::uint8_t AnswerOfDeviceString(const char* text, int length);
 // What the secondary device attributes answered (Answer bits), from their parameters between
 // CSI > and c: the terminal's type, version and options.
 std::uint8_t AnswerOfSecondaryAttributes(const char* parameters, int length);
+
+// What a cursor position report (CSI row ; column R, from 1) answered (Answer bits): on the
+// probe's row, whether its letter took one cell or two.
+std::uint8_t AnswerOfCursorReport(int row, int column);
 
 // The answers to the question as they come in, judged: what the terminal said of its colours
 // before its device attributes; nothing after them counts.
@@ -42,10 +69,13 @@ class StartAnswers {
   bool Complete() const { return complete_; }
   // What the terminal said of its colours; NotAsked before the question.
   DirectColourAnswer Colours() const { return colours_; }
+  // What it said of UTF-8; Unknown where it was not asked or did not answer.
+  Utf8Answer Utf8() const { return utf8_; }
 
  private:
   bool complete_ = false;
   DirectColourAnswer colours_ = DirectColourAnswer::NotAsked;
+  Utf8Answer utf8_ = Utf8Answer::Unknown;
 };
 
 }  // namespace Terminal

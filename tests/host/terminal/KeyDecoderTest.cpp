@@ -8,6 +8,7 @@
 
 #include "host/terminal/Capabilities.h"
 #include "host/terminal/Keys.h"
+#include "host/terminal/StartQuestion.h"
 #include "host/terminal/Terminfo.h"
 
 namespace {
