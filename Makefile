@@ -5,6 +5,10 @@
 # over SSH cost, and the web edition's figures.
 # `make install` (PREFIX=/usr/local, DESTDIR honoured) installs the reader and the `zol` command,
 # `make uninstall` removes them again, `make deb` builds the Debian package in build/package/.
+# `make deb-arm64` cross-builds the Debian package for 64-bit ARM (64-bit Raspberry Pi OS, ARM
+# servers) in build-arm64/package/; `make test-cross` builds the reader for arm64 and for the
+# big-endian s390x and runs, under qemu-user, the core suites and the headless tour, whose frames
+# must be this machine's byte for byte, and checks the package of each.
 BUILD ?= build
 SANITIZED_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
@@ -18,7 +22,7 @@ WEB_BUILD ?= build-web
 export NODE_PATH := /usr/share/nodejs
 
 .PHONY: run build test test-plain test-sanitized test-web web bench docs-frames fuzz setup clean \
-        install uninstall deb
+        install uninstall deb deb-arm64 test-cross cross-tools
 
 run: build
 	cd $(BUILD) && ./Zol-05.Exe
@@ -73,6 +77,44 @@ deb: build
 	cd $(BUILD) && cpack -G DEB
 	@ls $(BUILD)/package/zol_*.deb
 
+# The builds for other machines: build-ARCH/, each with a root of the target's Debian packages
+# (sysroot/, downloaded once) and this machine's generators from $(BUILD)/tools.
+CROSS_ARCHITECTURES := arm64 s390x
+triplet-arm64 := aarch64-linux-gnu
+triplet-s390x := s390x-linux-gnu
+
+# Makes the target's root and configures the build for architecture $(1).
+define cross-configure
+	scripts/cross-sysroot.sh $(1) $(CURDIR)/build-$(1)/sysroot
+	cmake -S . -B build-$(1) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/$(triplet-$(1)).cmake \
+	  -DZOL_SYSROOT=$(CURDIR)/build-$(1)/sysroot -DZOL_NATIVE_TOOLS=$(CURDIR)/$(BUILD)/tools \
+	  -DZOL_NATIVE_BUILD=$(CURDIR)/$(BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON >/dev/null
+endef
+
+# Builds everything for architecture $(1) and runs its tests.
+define cross-test
+	$(call cross-configure,$(1))
+	cmake --build build-$(1) -j $(JOBS)
+	cd build-$(1) && ctest --output-on-failure -j $(JOBS)
+endef
+
+# This machine's generators, which the builds for other machines run.
+cross-tools: setup
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target ansconv zolglyphs
+
+deb-arm64: cross-tools
+	$(call cross-configure,arm64)
+	cmake --build build-arm64 -j $(JOBS) --target zol-staged
+	cd build-arm64 && cpack -G DEB
+	@ls build-arm64/package/zol_*_arm64.deb
+
+# The native reader and its frame recorder give the frames the other machines' must equal.
+test-cross: cross-tools
+	cmake --build $(BUILD) -j $(JOBS) --target zol-reader zol-web-screens
+	$(call cross-test,arm64)
+	$(call cross-test,s390x)
+
 docs-frames: build
 	cmake --build $(BUILD) -j $(JOBS) --target docs-frames
 
@@ -85,4 +127,4 @@ setup:
 	@scripts/setup-debian.sh
 
 clean:
-	rm -rf $(BUILD) $(SANITIZED_BUILD) $(WEB_BUILD) build-fuzz
+	rm -rf $(BUILD) $(SANITIZED_BUILD) $(WEB_BUILD) build-fuzz $(CROSS_ARCHITECTURES:%=build-%)
