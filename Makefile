@@ -53,7 +53,7 @@ web: setup
 test-web: web
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target zol zol-web-screens ansrender
-	cd tests/web && ZOL_SITE=$(CURDIR)/$(WEB_BUILD)/site ZOL_NATIVE_BUILD=$(CURDIR)/$(BUILD) \
+	cd tests/host/web/browser && ZOL_SITE=$(CURDIR)/$(WEB_BUILD)/site ZOL_NATIVE_BUILD=$(CURDIR)/$(BUILD) \
 	  node --test --test-reporter=tap
 
 bench: build web
@@ -61,7 +61,7 @@ bench: build web
 	$(BUILD)/bench/zol-bench
 	cmake --build $(BUILD) -j $(JOBS) --target zol-serve-bench
 	$(BUILD)/bench/zol-serve-bench
-	cd tests/web && ZOL_SITE=$(CURDIR)/$(WEB_BUILD)/site node bench.js
+	cd tests/host/web/browser && ZOL_SITE=$(CURDIR)/$(WEB_BUILD)/site node bench.js
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"

@@ -52,10 +52,11 @@ for entry in "${needed[@]}"; do
   fi
 done
 
-# The browser tests' node packages (puppeteer-core), as tests/web/package-lock.json pins them.
+# The browser tests' node packages (puppeteer-core), as
+# tests/host/web/browser/package-lock.json pins them.
 install_node_packages() {
   local folder
-  folder="$(dirname "$0")/../tests/web"
+  folder="$(dirname "$0")/../tests/host/web/browser"
   if [[ ! -e $folder/node_modules/.package-lock.json ||
         $folder/package-lock.json -nt $folder/node_modules/.package-lock.json ]]; then
     echo "Installing the browser tests' node packages" >&2

@@ -11,7 +11,7 @@ const { execFileSync } = require('node:child_process');
 const puppeteer = require('puppeteer-core');
 const { decodePng } = require('./png.js');
 
-const root = path.resolve(__dirname, '../..');
+const root = path.resolve(__dirname, '../../../..');
 const site = process.env.ZOL_SITE || path.join(root, 'build-web/site');
 const nativeBuild = process.env.ZOL_NATIVE_BUILD || path.join(root, 'build');
 const chromium = process.env.ZOL_CHROMIUM || '/usr/bin/chromium';
