@@ -36,7 +36,12 @@ needed=(
   "/usr/sbin/sshd:openssh-server"
   "/usr/bin/ssh:openssh-client"
   "emcc:emscripten"
+  # The web edition's site (brotli for its .br files) and its browser tests in three engines:
+  # chromium, Firefox ESR (over WebDriver BiDi) and WebKitGTK (its WebDriver, under Xvfb).
+  "brotli:brotli"
   "chromium:chromium"
+  "firefox-esr:firefox-esr"
+  "WebKitWebDriver:webkit2gtk-driver"
   "node:nodejs"
   "npm:npm"
 )
