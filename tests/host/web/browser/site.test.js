@@ -52,6 +52,7 @@ test('on phones the screen fills the width (or is sharp at two device pixels a d
       width: document.getElementById('screen').getBoundingClientRect().width,
       room: document.documentElement.clientWidth, shifts: window.zolShifts,
       turn: !document.getElementById('turn').hidden,
+      belowBottom: document.getElementById('below').getBoundingClientRect().bottom,
       touchAction: getComputedStyle(document.getElementById('view')).touchAction,
       viewport: document.querySelector('meta[name=viewport]').content
     }));
@@ -61,6 +62,10 @@ test('on phones the screen fills the width (or is sharp at two device pixels a d
               `at ${what} the screen is ${shown.width} of ${shown.room} CSS pixels wide`);
     assert.ok(shown.shifts <= 0.01, `at ${what} the layout shifted by ${shown.shifts}`);
     assert.equal(shown.turn, height > width && !sharp, `the hint to turn the phone at ${what}`);
+    // Upright, the screen and everything under it fit the window.
+    if (height > width) {
+      assert.ok(shown.belowBottom <= height, `at ${what} the keys end at ${shown.belowBottom}`);
+    }
     // Two fingers zoom the page (headless chromium zooms no page, so this reads what allows it).
     assert.equal(shown.touchAction, 'pinch-zoom');
     assert.doesNotMatch(shown.viewport, /user-scalable=no|maximum-scale/);
