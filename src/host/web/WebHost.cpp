@@ -1,4 +1,5 @@
-// The web host's waits, drawing and end, and the page's side of them (Module.zol* in index.html).
+// The web host's waits, drawing, text and end, and the page's side of them (Module.zol* in
+// index.html).
 #include "host/web/WebHost.h"
 
 #include <emscripten/emscripten.h>
@@ -7,6 +8,7 @@
 #include <cstring>
 
 #include "host/HostClock.h"
+#include "host/web/ScreenText.h"
 #include "render/Display.h"
 #include "render/VgaFont.h"
 
@@ -25,12 +27,23 @@ constexpr int StretchedHeight = 540;
 // The canvas's pixels, red, green, blue and opacity a byte each, row after row.
 std::uint32_t Pixels[Render::ScreenPixelWidth * StretchedHeight];
 
+// The text of each row handed to the page, ended by a zero byte.
+char RowTexts[Pc::ScreenRows][RowTextBytes + 1];
+
 // True when some cell of a row of cells has its blink bit set.
 bool RowBlinks(const std::uint8_t* row) {
   for (int at = 1; at < Pc::ScreenColumns * 2; at += 2) {
     if ((row[at] & 0x80) != 0) return true;
   }
   return false;
+}
+
+// Whether two rows of cells show the same glyphs, whatever their colours.
+bool SameGlyphs(const std::uint8_t* a, const std::uint8_t* b) {
+  for (int at = 0; at < Pc::ScreenColumns * 2; at += 2) {
+    if (a[at] != b[at]) return false;
+  }
+  return true;
 }
 
 // A colour as the canvas's bytes hold it, in a little-endian word.
@@ -42,7 +55,8 @@ std::uint32_t CanvasPixel(std::uint8_t red, std::uint8_t green, std::uint8_t blu
 // The page's part: Module.zolShowFrame puts the pixels of lines top to bottom (excluded) on the
 // canvas (and notes how long the frame took), zolWaitForInput resolves on the page's next key,
 // wheel or tap or after the time, zolYield lets the page draw, zolKeyWait and zolEnded tell it
-// where the program is.
+// where the program is (at a key wait, with the rows worth saying), zolShowText puts the text of
+// the rows changed (bits of a mask) in the page's text layer, marking the art rows.
 EM_JS(void, ShowFrameOnPage,
       (const std::uint32_t* pixels, int width, int height, int top, int bottom, double ms), {
         Module.zolShowFrame(HEAPU8.subarray(pixels, pixels + width * height * 4), width, height,
@@ -50,7 +64,11 @@ EM_JS(void, ShowFrameOnPage,
       });
 EM_ASYNC_JS(void, WaitOnPage, (int milliseconds), { await Module.zolWaitForInput(milliseconds); });
 EM_ASYNC_JS(void, YieldToPage, (), { await Module.zolYield(); });
-EM_JS(void, TellKeyWait, (), { Module.zolKeyWait(); });
+EM_JS(void, ShowTextOnPage, (int changed, int art, const char* texts, int rowBytes), {
+  Module.zolShowText(
+      changed, art, function(row) { return UTF8ToString(texts + row * rowBytes); });
+});
+EM_JS(void, TellKeyWait, (int spoken), { Module.zolKeyWait(spoken); });
 EM_JS(void, TellEnd, (int exitCode), { Module.zolEnded(exitCode); });
 EM_JS(void, BeepOnPage, (), { Module.zolBeep(); });
 
@@ -58,7 +76,8 @@ EM_JS(void, BeepOnPage, (), { Module.zolBeep(); });
 
 void WebHost::WaitForKey() {
   Present();
-  TellKeyWait();
+  TellKeyWait(static_cast<int>(SpokenRows(spokenCells_, shownCells_)));
+  std::memcpy(spokenCells_, shownCells_, Pc::ScreenBytes);
   while (!Pc::KeyOrBreakWaiting() && !wheel_.TypeRow()) WaitForEvents();
 }
 
@@ -83,14 +102,20 @@ void WebHost::EndProgram(int exitCode) {
 
 void WebHost::SetMonitorAspect(bool stretched) {
   stretched_ = stretched;
+  if (!drawn_) return;  // before the first frame: it is drawn so
   drawn_ = false;
   Present();
 }
 
+void WebHost::SetBlinking(bool blinking) {
+  blinking_ = blinking;
+  if (drawn_) Present();
+}
+
 void WebHost::WaitForEvents() {
   const long long elapsed = HostClock::NowMilliseconds();
-  const bool blinking = drawn_ && Render::HasBlinkingCell(shownCells_);
-  const bool cursor = Render::HardwareCursor(Pc::Hardware).Shown;
+  const bool blinking = blinking_ && drawn_ && Render::HasBlinkingCell(shownCells_);
+  const bool cursor = blinking_ && Render::HardwareCursor(Pc::Hardware).Shown;
   const long long until = Render::UntilNextPhase(elapsed, blinking, cursor);
   WaitOnPage(static_cast<int>(until < 0 ? LongestWaitMilliseconds
                                         : std::min<long long>(until, LongestWaitMilliseconds)));
@@ -100,9 +125,9 @@ void WebHost::WaitForEvents() {
 void WebHost::Present() {
   const long long elapsed = HostClock::NowMilliseconds();
   Render::RenderOptions options;
-  options.BlinkShown = Render::BlinkShownAt(elapsed);
+  options.BlinkShown = !blinking_ || Render::BlinkShownAt(elapsed);
   options.Cursor = Render::HardwareCursor(Pc::Hardware);
-  options.Cursor.Shown = options.Cursor.Shown && Render::CursorLitAt(elapsed);
+  options.Cursor.Shown = options.Cursor.Shown && (!blinking_ || Render::CursorLitAt(elapsed));
   options.MonitorAspect = stretched_;
   const std::uint8_t* cells = Pc::Hardware.ColourText;
   const bool unchanged = drawn_ && std::memcmp(cells, shownCells_, Pc::ScreenBytes) == 0 &&
@@ -112,6 +137,7 @@ void WebHost::Present() {
   int firstRow = 0;
   int endRow = Pc::ScreenRows;
   if (drawn_ && !stretched_) ChangedRows(options, firstRow, endRow);
+  ShowText(cells);
   std::memcpy(shownCells_, cells, Pc::ScreenBytes);
   Draw(options, firstRow, endRow);
   shownCursor_ = options.Cursor;
@@ -137,6 +163,20 @@ void WebHost::ChangedRows(const Render::RenderOptions& options, int& firstRow, i
     endRow = row + 1;
   }
   if (firstRow >= endRow) firstRow = endRow = 0;
+}
+
+void WebHost::ShowText(const std::uint8_t* cells) const {
+  int changed = 0;
+  int art = 0;
+  constexpr int RowBytes = Pc::ScreenColumns * 2;
+  for (int row = 0; row < Pc::ScreenRows; row++) {
+    const std::uint8_t* cellsOfRow = cells + row * RowBytes;
+    if (drawn_ && SameGlyphs(cellsOfRow, shownCells_ + row * RowBytes)) continue;
+    RowTexts[row][RowText(cellsOfRow, RowTexts[row])] = '\0';
+    changed |= 1 << row;
+    if (IsArtRow(cellsOfRow)) art |= 1 << row;
+  }
+  if (changed != 0) ShowTextOnPage(changed, art, &RowTexts[0][0], RowTextBytes + 1);
 }
 
 void WebHost::Draw(const Render::RenderOptions& options, int firstRow, int endRow) {
