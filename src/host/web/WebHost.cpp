@@ -30,14 +30,6 @@ std::uint32_t Pixels[Render::ScreenPixelWidth * StretchedHeight];
 // The text of each row handed to the page, ended by a zero byte.
 char RowTexts[Pc::ScreenRows][RowTextBytes + 1];
 
-// True when some cell of a row of cells has its blink bit set.
-bool RowBlinks(const std::uint8_t* row) {
-  for (int at = 1; at < Pc::ScreenColumns * 2; at += 2) {
-    if ((row[at] & 0x80) != 0) return true;
-  }
-  return false;
-}
-
 // Whether two rows of cells show the same glyphs, whatever their colours.
 bool SameGlyphs(const std::uint8_t* a, const std::uint8_t* b) {
   for (int at = 0; at < Pc::ScreenColumns * 2; at += 2) {
@@ -76,8 +68,8 @@ EM_JS(void, BeepOnPage, (), { Module.zolBeep(); });
 
 void WebHost::WaitForKey() {
   Present();
-  TellKeyWait(static_cast<int>(SpokenRows(spokenCells_, shownCells_)));
-  std::memcpy(spokenCells_, shownCells_, Pc::ScreenBytes);
+  TellKeyWait(static_cast<int>(SpokenRows(spokenCells_, shown_.Cells())));
+  std::memcpy(spokenCells_, shown_.Cells(), Pc::ScreenBytes);
   while (!Pc::KeyOrBreakWaiting() && !wheel_.TypeRow()) WaitForEvents();
 }
 
@@ -102,19 +94,19 @@ void WebHost::EndProgram(int exitCode) {
 
 void WebHost::SetMonitorAspect(bool stretched) {
   stretched_ = stretched;
-  if (!drawn_) return;  // before the first frame: it is drawn so
-  drawn_ = false;
+  if (!shown_.Drawn()) return;  // before the first frame: it is drawn so
+  shown_.Forget();
   Present();
 }
 
 void WebHost::SetBlinking(bool blinking) {
   blinking_ = blinking;
-  if (drawn_) Present();
+  if (shown_.Drawn()) Present();
 }
 
 void WebHost::WaitForEvents() {
   const long long elapsed = HostClock::NowMilliseconds();
-  const bool blinking = blinking_ && drawn_ && Render::HasBlinkingCell(shownCells_);
+  const bool blinking = blinking_ && shown_.Blinking();
   const bool cursor = blinking_ && Render::HardwareCursor(Pc::Hardware).Shown;
   const long long until = Render::UntilNextPhase(elapsed, blinking, cursor);
   WaitOnPage(static_cast<int>(until < 0 ? LongestWaitMilliseconds
@@ -123,46 +115,18 @@ void WebHost::WaitForEvents() {
 }
 
 void WebHost::Present() {
-  const long long elapsed = HostClock::NowMilliseconds();
-  Render::RenderOptions options;
-  options.BlinkShown = !blinking_ || Render::BlinkShownAt(elapsed);
-  options.Cursor = Render::HardwareCursor(Pc::Hardware);
-  options.Cursor.Shown = options.Cursor.Shown && (!blinking_ || Render::CursorLitAt(elapsed));
+  // Without blinking, the phases of the clock's start: blinking cells and the cursor shown.
+  const long long elapsed = blinking_ ? HostClock::NowMilliseconds() : 0;
+  Render::RenderOptions options = Render::ShownFrame::PhasesAt(elapsed, Pc::Hardware);
   options.MonitorAspect = stretched_;
   const std::uint8_t* cells = Pc::Hardware.ColourText;
-  const bool unchanged = drawn_ && std::memcmp(cells, shownCells_, Pc::ScreenBytes) == 0 &&
-                         Render::SameCursor(options.Cursor, shownCursor_) &&
-                         (options.BlinkShown == shownBlink_ || !Render::HasBlinkingCell(cells));
-  if (unchanged) return;
+  if (shown_.Shows(cells, options)) return;
   int firstRow = 0;
   int endRow = Pc::ScreenRows;
-  if (drawn_ && !stretched_) ChangedRows(options, firstRow, endRow);
+  if (!stretched_) shown_.ChangedRows(cells, options, firstRow, endRow);
   ShowText(cells);
-  std::memcpy(shownCells_, cells, Pc::ScreenBytes);
+  shown_.Remember(cells, options);
   Draw(options, firstRow, endRow);
-  shownCursor_ = options.Cursor;
-  shownBlink_ = options.BlinkShown;
-  drawn_ = true;
-}
-
-void WebHost::ChangedRows(const Render::RenderOptions& options, int& firstRow, int& endRow) const {
-  const std::uint8_t* cells = Pc::Hardware.ColourText;
-  const bool blinkChanged = options.BlinkShown != shownBlink_;
-  const bool cursorChanged = !Render::SameCursor(options.Cursor, shownCursor_);
-  firstRow = Pc::ScreenRows;
-  endRow = 0;
-  for (int row = 0; row < Pc::ScreenRows; row++) {
-    const int at = row * Pc::ScreenColumns * 2;
-    const int bytes = Pc::ScreenColumns * 2;
-    const bool changed = std::memcmp(cells + at, shownCells_ + at, bytes) != 0 ||
-                         (blinkChanged && RowBlinks(cells + at)) ||
-                         (cursorChanged && ((options.Cursor.Shown && options.Cursor.Row == row) ||
-                                            (shownCursor_.Shown && shownCursor_.Row == row)));
-    if (!changed) continue;
-    firstRow = std::min(firstRow, row);
-    endRow = row + 1;
-  }
-  if (firstRow >= endRow) firstRow = endRow = 0;
 }
 
 void WebHost::ShowText(const std::uint8_t* cells) const {
@@ -171,7 +135,7 @@ void WebHost::ShowText(const std::uint8_t* cells) const {
   constexpr int RowBytes = Pc::ScreenColumns * 2;
   for (int row = 0; row < Pc::ScreenRows; row++) {
     const std::uint8_t* cellsOfRow = cells + row * RowBytes;
-    if (drawn_ && SameGlyphs(cellsOfRow, shownCells_ + row * RowBytes)) continue;
+    if (shown_.Drawn() && SameGlyphs(cellsOfRow, shown_.Cells() + row * RowBytes)) continue;
     RowTexts[row][RowText(cellsOfRow, RowTexts[row])] = '\0';
     changed |= 1 << row;
     if (IsArtRow(cellsOfRow)) art |= 1 << row;
@@ -181,7 +145,7 @@ void WebHost::ShowText(const std::uint8_t* cells) const {
 
 void WebHost::Draw(const Render::RenderOptions& options, int firstRow, int endRow) {
   const double start = emscripten_get_now();
-  const Render::Picture picture(Render::ScreenCells(shownCells_), options);
+  const Render::Picture picture(Render::ScreenCells(shown_.Cells()), options);
   const int width = picture.Width();
   int top = 0;
   int bottom = picture.Height();

@@ -13,6 +13,7 @@
 #include "host/WheelScroll.h"
 #include "platform/Pc.h"
 #include "render/Picture.h"
+#include "render/ShownFrame.h"
 
 namespace Web {
 
@@ -36,8 +37,6 @@ class WebHost final : public Pc::Host {
  private:
   // Draws the screen when it or its blink phases changed since the last frame.
   void Present();
-  // The text rows [firstRow, endRow) that differ from the frame on the canvas.
-  void ChangedRows(const Render::RenderOptions& options, int& firstRow, int& endRow) const;
   // Renders the screen's rows [firstRow, endRow) into the page's canvas (all of it, stretched).
   void Draw(const Render::RenderOptions& options, int firstRow, int endRow);
   // Hands the page the text of the rows whose glyphs differ from those on the canvas.
@@ -48,11 +47,8 @@ class WebHost final : public Pc::Host {
   bool ended_ = false;
   bool stretched_ = false;
   bool blinking_ = true;
-  bool drawn_ = false;  // shownCells_ and the phases below are on the canvas
-  std::uint8_t shownCells_[Pc::ScreenBytes];
+  Render::ShownFrame shown_;                        // what the canvas shows
   std::uint8_t spokenCells_[Pc::ScreenBytes] = {};  // the screen at the last key wait
-  Render::TextCursor shownCursor_;
-  bool shownBlink_ = true;
   long long lastDrawn_ = 0;
   WheelScroll::Accumulator wheel_;
 };
