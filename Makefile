@@ -1,6 +1,6 @@
 # The reader's two everyday commands: `make run` builds and starts it, `make test` builds and runs
 # every test, once plainly and once with the address and undefined-behaviour sanitizers, and the
-# web edition's tests once in headless chromium. `make web` builds the web edition; `make bench`
+# web edition's tests once in three browser engines. `make web` builds the web edition; `make bench`
 # prints what the terminal host sends for the program's real screens, what 100 readers at once
 # over SSH cost, and the web edition's figures.
 # `make install` (PREFIX=/usr/local, DESTDIR honoured) installs the reader and the `zol` command,
@@ -45,19 +45,24 @@ test-sanitized: setup
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # `make web` builds the web edition into $(WEB_BUILD)/site/: the art converter and the glyph
-# table's generator are built and run natively, the reader itself by emscripten.
+# table's generator are built and run natively, and so is ansrender (in $(BUILD)), which renders
+# the icons; the reader itself is built by emscripten.
 web: setup
 	cmake -S tools -B $(WEB_BUILD)/tools -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(WEB_BUILD)/tools -j $(JOBS) --target ansconv zolglyphs
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target ansrender
 	emcmake cmake -S src/host/web -B $(WEB_BUILD)/wasm -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON \
-	  -DZOL_NATIVE_TOOLS=$(CURDIR)/$(WEB_BUILD)/tools -DZOL_SITE=$(CURDIR)/$(WEB_BUILD)/site >/dev/null
+	  -DZOL_NATIVE_TOOLS=$(CURDIR)/$(WEB_BUILD)/tools -DZOL_SITE=$(CURDIR)/$(WEB_BUILD)/site \
+	  -DZOL_ANSRENDER=$(CURDIR)/$(BUILD)/tools/ansrender/ansrender >/dev/null
 	cmake --build $(WEB_BUILD)/wasm -j $(JOBS)
 
-# The web edition in Debian's chromium against the native reader's screens (built in $(BUILD)).
+# The web edition in Debian's chromium, Firefox ESR and WebKitGTK against the native reader's
+# screens (built in $(BUILD)).
 test-web: web
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target zol-reader zol-web-screens ansrender
-	cd tests/web && ZOL_SITE=$(CURDIR)/$(WEB_BUILD)/site ZOL_NATIVE_BUILD=$(CURDIR)/$(BUILD) \
+	cd tests/host/web/browser && ZOL_SITE=$(CURDIR)/$(WEB_BUILD)/site ZOL_NATIVE_BUILD=$(CURDIR)/$(BUILD) \
 	  node --test --test-reporter=tap
 
 bench: build web
@@ -65,7 +70,7 @@ bench: build web
 	$(BUILD)/bench/zol-bench
 	cmake --build $(BUILD) -j $(JOBS) --target zol-serve-bench
 	$(BUILD)/bench/zol-serve-bench
-	cd tests/web && ZOL_SITE=$(CURDIR)/$(WEB_BUILD)/site node bench.js
+	cd tests/host/web/browser && ZOL_SITE=$(CURDIR)/$(WEB_BUILD)/site node bench.js
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"

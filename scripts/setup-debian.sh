@@ -44,7 +44,12 @@ needed=(
   "qemu-aarch64:qemu-user"
   "/usr/share/keyrings/debian-archive-keyring.gpg:debian-archive-keyring"
   "emcc:emscripten"
+  # The web edition's site (brotli for its .br files) and its browser tests in three engines:
+  # chromium, Firefox ESR (over WebDriver BiDi) and WebKitGTK (its WebDriver, under Xvfb).
+  "brotli:brotli"
   "chromium:chromium"
+  "firefox-esr:firefox-esr"
+  "WebKitWebDriver:webkit2gtk-driver"
   "node:nodejs"
   "npm:npm"
 )
@@ -64,10 +69,11 @@ for entry in "${needed[@]}"; do
   fi
 done
 
-# The browser tests' node packages (puppeteer-core), as tests/web/package-lock.json pins them.
+# The browser tests' node packages (puppeteer-core), as
+# tests/host/web/browser/package-lock.json pins them.
 install_node_packages() {
   local folder
-  folder="$(dirname "$0")/../tests/web"
+  folder="$(dirname "$0")/../tests/host/web/browser"
   if [[ ! -e $folder/node_modules/.package-lock.json ||
         $folder/package-lock.json -nt $folder/node_modules/.package-lock.json ]]; then
     echo "Installing the browser tests' node packages" >&2
