@@ -4,7 +4,8 @@
 # with: the target's own libraries and headers, unpacked from Debian's packages of that
 # architecture.
 #
-#   scripts/cross-sysroot.sh ARCHITECTURE FOLDER      e.g. scripts/cross-sysroot.sh arm64 build-arm64/sysroot
+#   scripts/cross-sysroot.sh ARCHITECTURE FOLDER
+#   scripts/cross-sysroot.sh arm64 build-arm64/sysroot    (as make deb-arm64 runs it)
 #
 # The packages come from this machine's Debian release (deb.debian.org, or DEBIAN_MIRROR and
 # DEBIAN_SECURITY_MIRROR) through apt-get download with an apt state of the root's own in

@@ -10,7 +10,8 @@ set(CMAKE_LIBRARY_ARCHITECTURE ${ZOL_CROSS_TRIPLET})
 set(CMAKE_C_COMPILER ${ZOL_CROSS_TRIPLET}-gcc)
 set(CMAKE_CXX_COMPILER ${ZOL_CROSS_TRIPLET}-g++)
 
-set(ZOL_SYSROOT "" CACHE PATH "The target's root (scripts/cross-sysroot.sh ${ZOL_DEBIAN_ARCHITECTURE} FOLDER)")
+set(ZOL_SYSROOT "" CACHE PATH
+    "The target's root of packages (scripts/cross-sysroot.sh ${ZOL_DEBIAN_ARCHITECTURE} FOLDER)")
 # The checks CMake compiles at the start run in projects of their own, which see this too.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ZOL_SYSROOT)
 if(NOT EXISTS "${ZOL_SYSROOT}/.packages")
