@@ -15,6 +15,7 @@ struct PageKey {
   PcKeyboard::NamedKey Key;
 };
 
+// Tab is not among them: it moves the page's focus between the screen and the page's controls.
 constexpr PageKey PageKeys[] = {
     {"ArrowUp", PcKeyboard::Up},          {"ArrowDown", PcKeyboard::Down},
     {"ArrowLeft", PcKeyboard::Left},      {"ArrowRight", PcKeyboard::Right},
@@ -22,7 +23,7 @@ constexpr PageKey PageKeys[] = {
     {"Home", PcKeyboard::Home},           {"End", PcKeyboard::End},
     {"Insert", PcKeyboard::Insert},       {"Delete", PcKeyboard::Delete},
     {"Enter", PcKeyboard::Enter},         {"Escape", PcKeyboard::Escape},
-    {"Backspace", PcKeyboard::Backspace}, {"Tab", PcKeyboard::Tab},
+    {"Backspace", PcKeyboard::Backspace},
 };
 
 // The character a key of the US layout types unshifted, by KeyboardEvent's code for the key
