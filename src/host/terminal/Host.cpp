@@ -27,20 +27,6 @@ namespace {
 constexpr int ProgressFrameMilliseconds = 40;
 // Reads of typed bytes that CollectTypedKeys makes at most, so that a flood cannot hold it.
 constexpr int MostReadsPerCollect = 16;
-// How long the start waits for the terminal's answers when even its device attributes do not
-// come (a terminal that answers nothing); answers take a round trip, a few ms even over ssh.
-constexpr int AnswerDeadlineMilliseconds = 150;
-// How long after the question its answers are still awaited once the start has gone on without
-// them (a slow link, a terminal that writes in pieces): meanwhile an Escape waits longer for what
-// follows it, so that an answer whose ESC came alone is not taken for the Escape key. A terminal
-// that answers nothing is given up on after this.
-constexpr int AnswersDueMilliseconds = 3000;
-// How long a lone ESC (or a sequence cut short) waits for the rest while answers are due: the
-// rest of an answer comes within moments even in pieces.
-constexpr int EscapeWhileAnswersDueMilliseconds = 500;
-// How long after the question the end waits at most for answers still due, so that they do not
-// reach the shell; a terminal that answers later than that is one that answers nothing.
-constexpr int AnswersAtTheEndMilliseconds = 900;
 // How long the end after a signal waits at most for a terminal that does not take the hand-back
 // at once: one that has stopped reading must not hold the end (nor must one that is slow to).
 constexpr int EndWriteMilliseconds = 300;
@@ -84,15 +70,7 @@ const StartAnswers& TerminalHost::Ask(std::string_view question) {
   answers_.Asked();
   askedAt_ = NowMilliseconds();
   Write(question);
-  const long long deadline = NowMilliseconds() + AnswerDeadlineMilliseconds;
-  pollfd watched{input_, POLLIN, 0};
-  while (!answers_.Complete()) {
-    const long long left = deadline - NowMilliseconds();
-    if (left <= 0) break;
-    const int ready = poll(&watched, 1, static_cast<int>(left));
-    if (ready < 0 && errno != EINTR) break;
-    if (ready > 0) ReadTypedBytes();
-  }
+  if (!ReadAnswersUntil(NowMilliseconds() + AnswerDeadlineMilliseconds)) EndAfterSignal(SIGHUP);
   blinkEpoch_ = NowMilliseconds();
   nextDrawingFrameAt_ = blinkEpoch_ + ProgressFrameMilliseconds;  // the drawing begins only now
   return answers_;
@@ -163,22 +141,19 @@ void TerminalHost::EndProgram(int exitCode) {
 }
 
 void TerminalHost::AwaitAnswersStillDue() {
-  if (askedAt_ < 0) return;
-  const long long deadline = askedAt_ + AnswersAtTheEndMilliseconds;
+  if (askedAt_ >= 0) ReadAnswersUntil(askedAt_ + AnswersAtTheEndMilliseconds);
+}
+
+bool TerminalHost::ReadAnswersUntil(long long deadline) {
   pollfd watched{input_, POLLIN, 0};
   while (!answers_.Complete()) {
     const long long left = deadline - NowMilliseconds();
     if (left <= 0) break;
     const int ready = poll(&watched, 1, static_cast<int>(left));
     if (ready < 0 && errno != EINTR) break;
-    if (ready <= 0 || watched.revents == 0) continue;
-    char bytes[256];
-    const ssize_t count = read(input_, bytes, sizeof bytes);
-    if (count <= 0 && !(count < 0 && (errno == EINTR || errno == EAGAIN))) break;
-    for (ssize_t i = 0; i < count; i++) {
-      answers_.Note(decoder_.Feed(static_cast<std::uint8_t>(bytes[i])).Answers);
-    }
+    if (ready > 0 && watched.revents != 0 && !ReadInput()) return false;
   }
+  return true;
 }
 
 void TerminalHost::DiscardAnswersLeft() {
@@ -234,14 +209,19 @@ bool TerminalHost::HandleSignals() {
 }
 
 void TerminalHost::ReadTypedBytes() {
+  if (!ReadInput()) EndAfterSignal(SIGHUP);  // end of input or a failing terminal: it has gone
+}
+
+bool TerminalHost::ReadInput() {
   char bytes[256];
   const ssize_t count = read(input_, bytes, sizeof bytes);
-  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
-  if (count <= 0) EndAfterSignal(SIGHUP);  // end of input or a failing terminal: it has gone
+  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+  if (count <= 0) return false;
   const long long now = NowMilliseconds();
   decoder_.ExpectAnswers(AnswersDue(now));
   for (ssize_t i = 0; i < count; i++) Deliver(decoder_.Feed(static_cast<std::uint8_t>(bytes[i])));
   lastByteAt_ = now;
+  return true;
 }
 
 void TerminalHost::Deliver(const DecodedKeys& keys) {

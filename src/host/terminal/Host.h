@@ -70,6 +70,11 @@ class TerminalHost final : public Pc::Host {
   // Reads what the terminal sent and decodes it into the keyboard buffer; ends the program as a
   // hang-up when the terminal has gone.
   void ReadTypedBytes();
+  // The same, but false when the terminal has gone.
+  bool ReadInput();
+  // Reads what the terminal sends until the start-up question's answers have all come or the
+  // deadline has passed; false when the terminal has gone meanwhile.
+  bool ReadAnswersUntil(long long deadline);
   // Puts decoded keys into the keyboard buffer (unless the terminal is too small to see them) and
   // notes what the terminal's answers said.
   void Deliver(const DecodedKeys& keys);

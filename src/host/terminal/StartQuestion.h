@@ -34,6 +34,22 @@ extern const char AttributesQuestion[];
 // it, then the colour question where colours does, else the device attributes alone.
 OutputBuffer<256> MakeStartQuestion(const Capabilities& terminal, bool colours, bool utf8);
 
+// How the answers are waited for, by every host that asks:
+// how long the start waits for the terminal's answers when even its device attributes do not
+// come (a terminal that answers nothing); answers take a round trip, a few ms even over ssh.
+constexpr int AnswerDeadlineMilliseconds = 150;
+// How long after the question its answers are still awaited once the start has gone on without
+// them (a slow link, a terminal that writes in pieces): meanwhile an Escape waits longer for what
+// follows it, so that an answer whose ESC came alone is not taken for the Escape key. A terminal
+// that answers nothing is given up on after this.
+constexpr int AnswersDueMilliseconds = 3000;
+// How long a lone ESC (or a sequence cut short) waits for the rest while answers are due: the
+// rest of an answer comes within moments even in pieces.
+constexpr int EscapeWhileAnswersDueMilliseconds = 500;
+// How long after the question the end waits at most for answers still due, so that they do not
+// reach the shell; a terminal that answers later than that is one that answers nothing.
+constexpr int AnswersAtTheEndMilliseconds = 900;
+
 // What a terminal's answer said; answers are never keys.
 enum Answer : std::uint8_t {
   AnsweredAttributes = 1,      // the device attributes (CSI ? ... c)
