@@ -34,8 +34,9 @@ extern const char AttributesQuestion[];
 // it, then the colour question where colours does, else the device attributes alone.
 OutputBuffer<256> MakeStartQuestion(const Capabilities& terminal, bool colours, bool utf8);
 
-// How the answers are waited for, by every host that asks:
-// how long the start waits for the terminal's answers when even its device attributes do not
+// How the answers are waited for, by every host that asks.
+
+// How long the start waits for the terminal's answers when even its device attributes do not
 // come (a terminal that answers nothing); answers take a round trip, a few ms even over ssh.
 constexpr int AnswerDeadlineMilliseconds = 150;
 // How long after the question its answers are still awaited once the start has gone on without
