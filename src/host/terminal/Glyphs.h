@@ -1,7 +1,8 @@
 // The PC's characters as the user's terminal takes them: the code page 437 glyphs in UTF-8, or,
 // on a terminal whose locale has another character set (or that does not decode UTF-8), each
 // glyph as that set has it, else as the terminal's line-drawing set has it, else the closest
-// ASCII character. Also which character set the locale asks for.
+// ASCII character. Also which character set the locale asks for. The sets of other character
+// sets and the locale's choice (Charsets.cpp) need iconv; the rest needs nothing of the system.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +43,10 @@ GlyphSet Utf8Glyphs();
 // line-drawing set has is that (a double line as the single one), any other the closest ASCII
 // character. An unknown set gives ASCII alone.
 GlyphSet GlyphsInCharset(const char* charset, const LineDrawingSet& lines = {});
+
+// The glyph of a code page 437 byte in the terminal's line-drawing set, if the set has it: the
+// switch to the set, its character there, the switch back.
+bool LineDrawingGlyph(std::uint8_t byte, const LineDrawingSet& lines, Glyph& glyph);
 
 // The closest printable ASCII character to a code page 437 byte's glyph.
 char AsciiStandIn(std::uint8_t byte);
