@@ -183,19 +183,19 @@ NamedKey KeyStrings::Find(const char* bytes, int length) const {
   return NoKey;
 }
 
-// The handlers of the states' bytes, in the order of State.
-const KeyDecoder::StateHandler KeyDecoder::Handlers[] = {
-    &KeyDecoder::FeedGround,   &KeyDecoder::FeedEscape,        &KeyDecoder::FeedEscapeEscape,
-    &KeyDecoder::FeedSequence, &KeyDecoder::FeedLinuxFunction, &KeyDecoder::FeedSequence,
-    &KeyDecoder::FeedUtf8,     &KeyDecoder::FeedDeviceString,  &KeyDecoder::FeedDeviceStringEnd,
-};
-
 DecodedKeys KeyDecoder::Feed(std::uint8_t byte) {
+  // The handlers of the states' bytes, in the order of State.
+  static constexpr StateHandler Handlers[] = {
+      &KeyDecoder::FeedGround,   &KeyDecoder::FeedEscape,        &KeyDecoder::FeedEscapeEscape,
+      &KeyDecoder::FeedSequence, &KeyDecoder::FeedLinuxFunction, &KeyDecoder::FeedSequence,
+      &KeyDecoder::FeedUtf8,     &KeyDecoder::FeedDeviceString,  &KeyDecoder::FeedDeviceStringEnd,
+  };
   static_assert(
       sizeof Handlers / sizeof Handlers[0] == static_cast<int>(State::DeviceStringEnd) + 1,
       "a handler for every state");
   DecodedKeys keys;
-  (this->*Handlers[static_cast<int>(state_)])(byte, keys);
+  const StateHandler handler = Handlers[static_cast<int>(state_)];
+  (this->*handler)(byte, keys);
   return keys;
 }
 

@@ -90,7 +90,6 @@ class KeyDecoder {
 
   // What takes a byte in a state.
   using StateHandler = void (KeyDecoder::*)(std::uint8_t byte, DecodedKeys& keys);
-  static const StateHandler Handlers[];
 
   // A byte in the Ground state.
   void FeedGround(std::uint8_t byte, DecodedKeys& keys);
