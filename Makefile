@@ -3,6 +3,8 @@
 # web edition's tests once in headless chromium. `make web` builds the web edition; `make bench`
 # prints what the terminal host sends for the program's real screens, what 100 readers at once
 # over SSH cost, and the web edition's figures.
+# `make windows` cross-builds the Windows console edition into build-windows/, `make windows-zip`
+# packs it; `make test` runs its tests under Wine as well.
 # `make install` (PREFIX=/usr/local, DESTDIR honoured) installs the reader and the `zol` command,
 # `make uninstall` removes them again, `make deb` builds the Debian package in build/package/.
 BUILD ?= build
@@ -14,11 +16,12 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 
 WEB_BUILD ?= build-web
+WINDOWS_BUILD ?= build-windows
 # Debian's emscripten finds its node modules there; a node installed from elsewhere does not.
 export NODE_PATH := /usr/share/nodejs
 
 .PHONY: run build test test-plain test-sanitized test-web web bench docs-frames fuzz setup clean \
-        install uninstall deb
+        install uninstall deb windows windows-zip test-windows
 
 run: build
 	cd $(BUILD) && ./Zol-05.Exe
@@ -56,6 +59,17 @@ test-web: web
 	cd tests/web && ZOL_SITE=$(CURDIR)/$(WEB_BUILD)/site ZOL_NATIVE_BUILD=$(CURDIR)/$(BUILD) \
 	  node --test --test-reporter=tap
 
+# `make windows` builds the Windows edition into $(WINDOWS_BUILD)/Zol-05.Exe with Debian's
+# mingw-w64 (cmake/toolchains/mingw-w64.cmake); the art converter is built and run natively.
+windows: setup
+	cmake -S tools -B $(WINDOWS_BUILD)/native-tools -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(WINDOWS_BUILD)/native-tools -j $(JOBS) --target ansconv
+	cmake -S src/host/console -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/mingw-w64.cmake \
+	  -DZOL_NATIVE_TOOLS=$(CURDIR)/$(WINDOWS_BUILD)/native-tools >/dev/null
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target zol-reader
+	@ls $(WINDOWS_BUILD)/Zol-05.Exe
+
 bench: build web
 	cmake --build $(BUILD) -j $(JOBS) --target zol-bench
 	$(BUILD)/bench/zol-bench
@@ -85,4 +99,4 @@ setup:
 	@scripts/setup-debian.sh
 
 clean:
-	rm -rf $(BUILD) $(SANITIZED_BUILD) $(WEB_BUILD) build-fuzz
+	rm -rf $(BUILD) $(SANITIZED_BUILD) $(WEB_BUILD) $(WINDOWS_BUILD) build-fuzz

@@ -39,6 +39,12 @@ needed=(
   "chromium:chromium"
   "node:nodejs"
   "npm:npm"
+  # The Windows edition: cross-built with mingw-w64's posix-threads compiler, tested under Wine,
+  # packed with zip.
+  "x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix"
+  "wine:wine"
+  "/usr/lib/wine/wine64:wine64"
+  "zip:zip"
 )
 
 missing=()
