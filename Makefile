@@ -30,7 +30,7 @@ build: setup
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: test-plain test-sanitized test-web
+test: test-plain test-sanitized test-web test-windows
 
 test-plain: setup
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON >/dev/null
@@ -69,6 +69,23 @@ windows: setup
 	  -DZOL_NATIVE_TOOLS=$(CURDIR)/$(WINDOWS_BUILD)/native-tools >/dev/null
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target zol-reader
 	@ls $(WINDOWS_BUILD)/Zol-05.Exe
+
+# The Windows edition's tests under Wine, in a Wine prefix of the build's own (booted once), with
+# the native reader's tour (built in $(BUILD)) to compare with; skipped where mingw-w64 or Wine is
+# missing (the setup installs both).
+WINE_PREFIX = $(CURDIR)/$(WINDOWS_BUILD)/wine
+test-windows: setup
+	@if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || ! command -v wine >/dev/null; then \
+	  echo "test-windows: skipped, mingw-w64 or Wine is missing (apt-get install" \
+	       "g++-mingw-w64-x86-64-posix wine wine64)"; exit 0; fi; \
+	$(MAKE) windows && \
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON >/dev/null && \
+	cmake --build $(BUILD) -j $(JOBS) --target zol-reader zol-tour-frames && \
+	cmake -S src/host/console -B $(WINDOWS_BUILD) -DZOL_NATIVE_BUILD=$(CURDIR)/$(BUILD) >/dev/null && \
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) && \
+	{ [ -e $(WINE_PREFIX)/system.reg ] || WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all wineboot -i; } && \
+	{ cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS); status=$$?; \
+	  WINEPREFIX=$(WINE_PREFIX) wineserver -k; exit $$status; }
 
 bench: build web
 	cmake --build $(BUILD) -j $(JOBS) --target zol-bench

@@ -20,6 +20,7 @@
 
 #include "disk/DiskSeams.h"
 #include "disk/Pace.h"
+#include "disk/Win32Locks.h"
 #include "platform/Dos.h"
 
 namespace Dos {
@@ -41,10 +42,10 @@ constexpr DWORD DispositionDelete = 0x1;          // FILE_DISPOSITION_FLAG_DELET
 constexpr DWORD DispositionPosixSemantics = 0x2;  // FILE_DISPOSITION_FLAG_POSIX_SEMANTICS
 constexpr DWORD ErrorDiskQuotaExceeded = 1295;    // ERROR_DISK_QUOTA_EXCEEDED
 
-// The byte the readers' locks are taken on: far beyond the end of any file the program writes,
-// so that a lock never stands in the way of reading or writing the file's bytes.
-constexpr DWORD LockOffsetHigh = 0x7FFFFFFF;
-constexpr DWORD LockOffsetLow = 0;
+// The byte the readers' locks are taken on, as offset and length halves.
+constexpr DWORD LockOffsetLow = static_cast<DWORD>(Win32Locks::ReaderLockOffset & 0xFFFFFFFF);
+constexpr DWORD LockOffsetHigh = static_cast<DWORD>(Win32Locks::ReaderLockOffset >> 32);
+constexpr DWORD LockLength = static_cast<DWORD>(Win32Locks::ReaderLockLength);
 
 struct OpenFile {
   HANDLE Handle = INVALID_HANDLE_VALUE;
@@ -125,7 +126,7 @@ bool TakeLock(HANDLE file, bool exclusive, bool wait) {
   at.OffsetHigh = LockOffsetHigh;
   const DWORD flags =
       (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0u) | (wait ? 0u : LOCKFILE_FAIL_IMMEDIATELY);
-  return LockFileEx(file, flags, 0, 1, 0, &at) != 0;
+  return LockFileEx(file, flags, 0, LockLength, 0, &at) != 0;
 }
 
 // Lets go of the lock the handle holds.
@@ -133,7 +134,7 @@ void DropLock(HANDLE file) {
   OVERLAPPED at{};
   at.Offset = LockOffsetLow;
   at.OffsetHigh = LockOffsetHigh;
-  UnlockFileEx(file, 0, 1, 0, &at);
+  UnlockFileEx(file, 0, LockLength, 0, &at);
 }
 
 // Turns the handle's exclusive lock into a shared one without a moment unlocked: a shared lock
@@ -254,19 +255,33 @@ bool LastHolder() {
   return TakeLock(Held.LockHandle, true, false) || !HeldByOthers();
 }
 
-// Removes the held file through its own handle, so that what is removed is the file this reader
-// holds whatever the name means meanwhile: at once where the system allows (the name gone before
-// the lock), else when its last handle closes.
-bool RemoveHeldFile() {
-  DispositionEx now{DispositionDelete | DispositionPosixSemantics};
-  if (SetFileInformationByHandle(Held.LockHandle, FileDispositionInfoExClass, &now, sizeof now) !=
-      0) {
-    return true;
+// Removes the held file: through a handle of the name that is the held file's (checked after the
+// open, so that what is removed is this reader's file whatever the name meant meanwhile), at once
+// where the system allows (the name gone before the lock), else when its last handle closes.
+// Only this handle may delete: the others leave the file to programs that share no deleting.
+bool RemoveHeldFile(const char* name) {
+  const HANDLE named = CreateFileA(PathOf(name).c_str(), DELETE, ShareAll, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  FileIdentity held;
+  FileIdentity current;
+  if (!IdentityOf(Held.LockHandle, held) || !IdentityOf(named, current) || !(held == current)) {
+    CloseHandle(named);
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return false;
   }
-  FILE_DISPOSITION_INFO onClose{};
-  onClose.DeleteFile = TRUE;
-  return SetFileInformationByHandle(Held.LockHandle, FileDispositionInfo, &onClose,
-                                    sizeof onClose) != 0;
+  DispositionEx now{DispositionDelete | DispositionPosixSemantics};
+  bool removed =
+      SetFileInformationByHandle(named, FileDispositionInfoExClass, &now, sizeof now) != 0;
+  if (!removed) {
+    FILE_DISPOSITION_INFO onClose{};
+    onClose.DeleteFile = TRUE;
+    removed = SetFileInformationByHandle(named, FileDispositionInfo, &onClose, sizeof onClose) != 0;
+  }
+  const DWORD error = GetLastError();
+  CloseHandle(named);
+  SetLastError(error);
+  return removed;
 }
 
 // The attributes of a name in the current directory (a link not followed); false when the name
@@ -334,7 +349,7 @@ ErrorCode CreateForWriting(const char* name, FileHandle& file) {
   for (int attempt = 0; attempt < Attempts; attempt++) {
     // The link itself is opened, never what it points to, and then refused with any other name
     // that shares the file's bytes: the program writes only a file of its own.
-    const ErrorCode error = OpenInSlot(name, GENERIC_READ | GENERIC_WRITE | DELETE, OPEN_ALWAYS,
+    const ErrorCode error = OpenInSlot(name, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS,
                                        FILE_FLAG_OPEN_REPARSE_POINT, CallKind::Create, file);
     if (error != Ok) return error;
     const HANDLE handle = Files[file.Slot].Handle;
@@ -457,7 +472,7 @@ ErrorCode Delete(const char* name) {
     }
     // The lock goes only after the name: a reader that opened the file meanwhile finds it removed
     // once it has its lock, and creates it anew.
-    const bool removed = RemoveHeldFile();
+    const bool removed = RemoveHeldFile(name);
     const DWORD error = GetLastError();
     ReleaseHeldFile();
     return removed ? Ok : ErrorCodeFor(static_cast<int>(error), CallKind::Delete);
