@@ -79,6 +79,12 @@ windows: setup
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target zol-reader
 	@ls $(WINDOWS_BUILD)/Zol-05.Exe
 
+# `make windows-zip` packs it with a README.txt and the LICENSE into
+# $(WINDOWS_BUILD)/zol-<version>-windows-x64.zip.
+windows-zip: windows
+	cmake --build $(WINDOWS_BUILD) --target windows-zip
+	@ls $(WINDOWS_BUILD)/zol-*-windows-x64.zip
+
 # The Windows edition's tests under Wine, in a Wine prefix of the build's own (booted once), with
 # the native reader's tour (built in $(BUILD)) to compare with; skipped where mingw-w64 or Wine is
 # missing (the setup installs both).

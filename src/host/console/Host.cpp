@@ -206,6 +206,7 @@ void ConsoleHost::UpdateWindow() {
   if (window == window_) return;
   window_ = window;
   tooSmall_ = window.Columns < Pc::ScreenColumns || window.Rows < Pc::ScreenRows;
+  if (text_ != nullptr) text_->SetWindowSize(window.Columns, window.Rows);
   noticeShown_ = false;
   repaint_ = true;
   windowChanged_ = true;

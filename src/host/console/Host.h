@@ -24,6 +24,8 @@ constexpr int HangUpExitCode = 129;
 class TextScreen {
  public:
   virtual ~TextScreen() = default;
+  // The window's size in cells.
+  virtual void SetWindowSize(int columns, int rows) = 0;
   // The console's contents are unknown: the next frame repaints everything.
   virtual void Invalidate() = 0;
   // The bytes that bring the console up to the PC's screen and cursor.

@@ -7,6 +7,9 @@
 #include "host/console/Host.h"
 #include "host/console/OutputChoice.h"
 #include "host/console/Win32Device.h"
+#if ZOL_CONSOLE_VT
+#include "host/console/VtScreen.h"
+#endif
 
 namespace Console {
 
@@ -17,7 +20,12 @@ int RunInConsole(const char* programName) {
     return 1;
   }
   const OutputChoice choice = ChooseOutputPath(console);
-  static ConsoleHost host(console);
+  TextScreen* text = nullptr;
+#if ZOL_CONSOLE_VT
+  static VtScreen screen;  // large: its buffers hold the costliest frame
+  if (choice.Path == OutputPath::VirtualTerminal) text = &screen;
+#endif
+  static ConsoleHost host(console, text);
   PrepareMachineFor(host);
   host.Start(choice.Kept, choice.KeptCount);
   RunMagazineOn(host);

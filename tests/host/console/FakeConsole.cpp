@@ -5,6 +5,10 @@
 #include <sstream>
 #include <thread>
 
+#include "host/RunMagazine.h"
+#include "platform/Dos.h"
+#include "shell/State.h"
+
 namespace ConsoleTest {
 
 FakeConsole::FakeConsole(int columns, int rows)
@@ -83,7 +87,7 @@ int FakeConsole::ReadInput(Console::InputEvent* events, int capacity, int timeou
     return 0;
   }
   if (timeoutMilliseconds == 0) return 0;
-  Snapshots.push_back({buffer_, CellWrites, CellsWritten});
+  Snapshots.push_back({buffer_, CellWrites, CellsWritten, Text.size(), TextWrites});
   std::vector<Console::InputEvent>& next = reads_.front();
   int count = 0;
   while (count < capacity && !next.empty()) {
@@ -98,6 +102,40 @@ int FakeConsole::ReadInput(Console::InputEvent* events, int capacity, int timeou
   }
   if (next.empty()) reads_.pop_front();
   return count;
+}
+
+namespace {
+
+// Thrown through the program by the host's end instead of ending the test.
+struct Ended {
+  int ExitCode;
+};
+
+[[noreturn]] void ThrowEnd(int exitCode) {
+  throw Ended{exitCode};
+}
+
+}  // namespace
+
+int RunProgramOn(FakeConsole& console, const std::string& folder, Console::TextScreen* text,
+                 const Console::InputEvent* typed, int count) {
+  Console::ConsoleHost host(console, text);
+  host.SetFinisher(ThrowEnd);
+  ResetProgramState();
+  Dos::CloseAllFiles();
+  Dos::SetCurrentDirectory(folder.c_str());
+  PrepareMachineFor(host);
+  host.Start(typed, count);
+  int exitCode = -1;
+  try {
+    RunMagazineOn(host, DiskPace::Unpaced);
+  } catch (const Ended& ended) {
+    exitCode = ended.ExitCode;
+  }
+  Pc::AttachHost(nullptr);
+  Dos::CloseAllFiles();
+  Dos::SetCurrentDirectory(nullptr);
+  return exitCode;
 }
 
 Console::InputEvent Press(std::uint16_t virtualKey, char16_t character, std::uint16_t scan,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/console/Device.h"
+#include "host/console/Host.h"
 
 namespace ConsoleTest {
 
@@ -28,6 +29,8 @@ class FakeConsole final : public Console::Device {
     std::vector<Console::Cell> Cells;
     int CellWrites;
     int CellsWritten;
+    std::size_t TextLength;  // of Text
+    int TextWrites;
   };
   std::vector<Snapshot> Snapshots;
   // Scripted reads not yet handed out.
@@ -76,6 +79,13 @@ class FakeConsole final : public Console::Device {
   std::vector<Console::Cell> buffer_;
   std::deque<std::vector<Console::InputEvent>> reads_;
 };
+
+// Runs the whole program on a console host over the console (drawing with the text screen when
+// one is given), in the folder, whose Zol-05.Exe it reads; the events given are taken as typed
+// before the first key wait. The exit code.
+int RunProgramOn(FakeConsole& console, const std::string& folder,
+                 Console::TextScreen* text = nullptr, const Console::InputEvent* typed = nullptr,
+                 int count = 0);
 
 // A key's press, and its release.
 Console::InputEvent Press(std::uint16_t virtualKey, char16_t character = 0, std::uint16_t scan = 0,

@@ -8,46 +8,17 @@
 
 #include <gtest/gtest.h>
 
-#include "host/RunMagazine.h"
 #include "host/console/FakeConsole.h"
-#include "platform/Dos.h"
-#include "shell/State.h"
 #include "support/Workspace.h"
 
 namespace {
 
 using ConsoleTest::FakeConsole;
 
-// Thrown through the program by the host's end instead of ending the test.
-struct Ended {
-  int ExitCode;
-};
-
-[[noreturn]] void ThrowEnd(int exitCode) {
-  throw Ended{exitCode};
-}
-
-// Runs the program on a console host over the console, in a folder with the built program; the
-// exit code.
+// Runs the program on a console host over the console, drawing the classic way.
 int RunOn(FakeConsole& console, const Workspace& folder, const Console::InputEvent* typed = nullptr,
           int count = 0) {
-  Console::ConsoleHost host(console);
-  host.SetFinisher(ThrowEnd);
-  ResetProgramState();
-  Dos::CloseAllFiles();
-  Dos::SetCurrentDirectory(folder.Path().c_str());
-  PrepareMachineFor(host);
-  host.Start(typed, count);
-  int exitCode = -1;
-  try {
-    RunMagazineOn(host, DiskPace::Unpaced);
-  } catch (const Ended& ended) {
-    exitCode = ended.ExitCode;
-  }
-  Pc::AttachHost(nullptr);
-  Dos::CloseAllFiles();
-  Dos::SetCurrentDirectory(nullptr);
-  return exitCode;
+  return ConsoleTest::RunProgramOn(console, folder.Path(), nullptr, typed, count);
 }
 
 // The console's cells of a frame (blinking cells in their shown phase).
