@@ -108,6 +108,9 @@ bench: build web
 	cmake --build $(BUILD) -j $(JOBS) --target zol-serve-bench
 	$(BUILD)/bench/zol-serve-bench
 	cd tests/host/web/browser && ZOL_SITE=$(CURDIR)/$(WEB_BUILD)/site node bench.js
+	cmake --build $(BUILD) -j $(JOBS) --target zol-console-bench
+	@if [ -e $(WINDOWS_BUILD)/Zol-05.Exe ]; then $(BUILD)/bench/zol-console-bench $(WINDOWS_BUILD)/Zol-05.Exe; \
+	 else $(BUILD)/bench/zol-console-bench; fi
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
