@@ -202,14 +202,26 @@ bool SetLength(HANDLE file, std::int64_t length) {
   return SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof end) != 0;
 }
 
-// Locks the created file: exclusively, without waiting, when no other reader holds it (alone is
-// then true), else shared beside them, waiting for one that is emptying it or removing it. False
-// when the lock failed.
-bool LockForWriting(const char* name, HANDLE file, bool& alone) {
+// Takes a lock on the created file without waiting: exclusive when no other reader holds it
+// (alone is then true), else shared beside them. False when another holds it alone, or locking
+// failed for another reason (GetLastError tells which).
+bool TryLockForWriting(const char* name, HANDLE file, bool& alone) {
   alone = TakeLock(file, true, false) || !HeldByOthers();
   if (alone) return true;
   ReachLockStep(Seams::LockStep::ExclusiveRefused, name);
-  return TakeLock(file, false, true);
+  return TakeLock(file, false, false);
+}
+
+// Locks the created file for writing, waiting in short rounds while another holds it alone for a
+// moment (emptying it, or removing it as the last one out): no lock is waited for in a blocking
+// call, as on POSIX systems. False when locking failed.
+bool LockForWriting(const char* name, HANDLE file, bool& alone) {
+  constexpr DWORD RoundMilliseconds = 10;
+  while (!TryLockForWriting(name, file, alone)) {
+    if (!HeldByOthers()) return false;
+    Sleep(RoundMilliseconds);
+  }
+  return true;
 }
 
 // Lets go of the held file: its lock goes with its handle.

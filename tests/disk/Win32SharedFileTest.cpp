@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "disk/DiskSeams.h"
 #include "disk/Win32Locks.h"
@@ -139,6 +140,21 @@ TEST_F(Win32SharedFile, BesideAnotherReaderItWritesInPlaceAndLeavesTheFileToIt) 
   EXPECT_EQ(Dos::Delete(Name), Dos::Ok);
   EXPECT_EQ(folder_.ReadFile(Name), Index) << "left to the reader that still holds it";
   EXPECT_TRUE(other.Holds());
+}
+
+TEST_F(Win32SharedFile, AReaderHoldingTheFileAloneForAMomentIsWaitedFor) {
+  folder_.WriteFile(Name, Index);
+  OtherReader emptying(Path(), true);  // alone, emptying it or removing it as the last one out
+  ASSERT_TRUE(emptying.Holds());
+  const DWORD start = GetTickCount();
+  std::thread leaving([&] {
+    Sleep(100);
+    emptying.Leave();
+  });
+  EXPECT_EQ(Dos::CreateForWriting(Name, writer_), Dos::Ok);
+  leaving.join();
+  EXPECT_GE(GetTickCount() - start, 90u);
+  EXPECT_TRUE(SomeoneHolds(Path()));
 }
 
 TEST_F(Win32SharedFile, TheLastOneOutRemovesTheFileAndOnlyThen) {
