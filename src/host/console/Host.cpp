@@ -115,6 +115,11 @@ void ConsoleHost::EndProgram(int exitCode) {
 }
 
 void ConsoleHost::WaitForClosingKey() {
+  // Keys typed before the end (a second Escape) do not close the window.
+  InputEvent typed[EventsPerRead];
+  for (int reads = 0; reads < MostReadsPerCollect; reads++) {
+    if (console_.ReadInput(typed, EventsPerRead, 0) <= 0) break;
+  }
   for (;;) {
     InputEvent events[EventsPerRead];
     const int count = console_.ReadInput(events, EventsPerRead, -1);

@@ -86,9 +86,9 @@ int FakeConsole::ReadInput(Console::InputEvent* events, int capacity, int timeou
     if (!Asking) IsClosing = true;
     return 0;
   }
-  if (timeoutMilliseconds == 0) return 0;
+  if (timeoutMilliseconds == 0 && !reads_.front().TypedAhead) return 0;
   Snapshots.push_back({buffer_, CellWrites, CellsWritten, Text.size(), TextWrites});
-  std::vector<Console::InputEvent>& next = reads_.front();
+  std::vector<Console::InputEvent>& next = reads_.front().Events;
   int count = 0;
   while (count < capacity && !next.empty()) {
     const Console::InputEvent& event = next.front();

@@ -19,8 +19,11 @@ class FakeConsole final : public Console::Device {
   // A console whose window shows columns x rows of its buffer, from its top left corner.
   FakeConsole(int columns = 80, int rows = 25);
 
-  // Events the console reports, one read at a time (each group is one read).
-  void Queue(std::vector<Console::InputEvent> events) { reads_.push_back(std::move(events)); }
+  // Events the console reports, one read at a time (each group is one read), handed to a host that
+  // waits; typed ahead, to any read, also one that only looks.
+  void Queue(std::vector<Console::InputEvent> events, bool typedAhead = false) {
+    reads_.push_back({std::move(events), typedAhead});
+  }
   // The window's size once the read before has been handed out (as one read: the resize event).
   void Resize(int columns, int rows);
 
@@ -77,7 +80,11 @@ class FakeConsole final : public Console::Device {
   int columns_;
   int rows_;
   std::vector<Console::Cell> buffer_;
-  std::deque<std::vector<Console::InputEvent>> reads_;
+  struct Read {
+    std::vector<Console::InputEvent> Events;
+    bool TypedAhead;
+  };
+  std::deque<Read> reads_;
 };
 
 // Runs the whole program on a console host over the console (drawing with the text screen when

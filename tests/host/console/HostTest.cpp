@@ -125,11 +125,12 @@ TEST_F(ConsoleHostRun, AConsoleThatClosesWithTheProgramKeepsTheClosingPictureUnt
   FakeConsole console;
   console.ClosesWithIt = true;
   console.Queue(ConsoleTest::Keys("Esc"));
+  console.Queue(ConsoleTest::Keys("Esc"), true);  // typed before the picture showed: not the key
   console.Queue({ConsoleTest::Press(0x10, 0, 0x2A, Console::Shift)});  // Shift alone: not yet
   console.Queue(ConsoleTest::Keys("Enter"));
   EXPECT_EQ(RunOn(console, folder_), 0);
   EXPECT_EQ(console.PendingReads(), 0u) << "the picture stayed for the key";
-  EXPECT_EQ(console.Snapshots.size(), 3u);
+  EXPECT_EQ(console.Snapshots.size(), 4u);
   EXPECT_TRUE(console.Restored);
 }
 
