@@ -3,6 +3,8 @@
 # web edition's tests once in three browser engines. `make web` builds the web edition; `make bench`
 # prints what the terminal host sends for the program's real screens, what 100 readers at once
 # over SSH cost, and the web edition's figures.
+# `make windows` cross-builds the Windows console edition into build-windows/, `make windows-zip`
+# packs it; `make test` runs its tests under Wine as well.
 # `make install` (PREFIX=/usr/local, DESTDIR honoured) installs the reader and the `zol` command,
 # `make uninstall` removes them again, `make deb` builds the Debian package in build/package/.
 # `make deb-arm64` cross-builds the Debian package for 64-bit ARM (64-bit Raspberry Pi OS, ARM
@@ -18,11 +20,12 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 
 WEB_BUILD ?= build-web
+WINDOWS_BUILD ?= build-windows
 # Debian's emscripten finds its node modules there; a node installed from elsewhere does not.
 export NODE_PATH := /usr/share/nodejs
 
 .PHONY: run build test test-plain test-sanitized test-web web bench docs-frames fuzz setup clean \
-        install uninstall deb deb-arm64 test-cross cross-tools
+        install uninstall deb deb-arm64 test-cross cross-tools windows windows-zip test-windows
 
 run: build
 	cd $(BUILD) && ./Zol-05.Exe
@@ -31,7 +34,7 @@ build: setup
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: test-plain test-sanitized test-web
+test: test-plain test-sanitized test-web test-windows
 
 test-plain: setup
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON >/dev/null
@@ -65,12 +68,49 @@ test-web: web
 	cd tests/host/web/browser && ZOL_SITE=$(CURDIR)/$(WEB_BUILD)/site ZOL_NATIVE_BUILD=$(CURDIR)/$(BUILD) \
 	  node --test --test-reporter=tap
 
+# `make windows` builds the Windows edition into $(WINDOWS_BUILD)/Zol-05.Exe with Debian's
+# mingw-w64 (cmake/toolchains/mingw-w64.cmake); the art converter is built and run natively.
+windows: setup
+	cmake -S tools -B $(WINDOWS_BUILD)/native-tools -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(WINDOWS_BUILD)/native-tools -j $(JOBS) --target ansconv
+	cmake -S src/host/console -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/mingw-w64.cmake \
+	  -DZOL_NATIVE_TOOLS=$(CURDIR)/$(WINDOWS_BUILD)/native-tools >/dev/null
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target zol-reader
+	@ls $(WINDOWS_BUILD)/Zol-05.Exe
+
+# `make windows-zip` packs it with a README.txt and the LICENSE into
+# $(WINDOWS_BUILD)/zol-<version>-windows-x64.zip.
+windows-zip: windows
+	cmake --build $(WINDOWS_BUILD) --target windows-zip
+	@ls $(WINDOWS_BUILD)/zol-*-windows-x64.zip
+
+# The Windows edition's tests under Wine, in a Wine prefix of the build's own (booted once), with
+# the native reader's tour (built in $(BUILD)) to compare with; skipped where mingw-w64 or Wine is
+# missing (the setup installs both).
+WINE_PREFIX = $(CURDIR)/$(WINDOWS_BUILD)/wine
+test-windows: setup
+	@if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || ! command -v wine >/dev/null; then \
+	  echo "test-windows: skipped, mingw-w64 or Wine is missing (apt-get install" \
+	       "g++-mingw-w64-x86-64-posix wine wine64)"; exit 0; fi; \
+	$(MAKE) windows && \
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON >/dev/null && \
+	cmake --build $(BUILD) -j $(JOBS) --target zol-reader zol-web-screens && \
+	cmake -S src/host/console -B $(WINDOWS_BUILD) -DZOL_NATIVE_BUILD=$(CURDIR)/$(BUILD) >/dev/null && \
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) && \
+	{ [ -e $(WINE_PREFIX)/system.reg ] || WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all wineboot -i; } && \
+	{ cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS); status=$$?; \
+	  WINEPREFIX=$(WINE_PREFIX) wineserver -k; exit $$status; }
+
 bench: build web
 	cmake --build $(BUILD) -j $(JOBS) --target zol-bench
 	$(BUILD)/bench/zol-bench
 	cmake --build $(BUILD) -j $(JOBS) --target zol-serve-bench
 	$(BUILD)/bench/zol-serve-bench
 	cd tests/host/web/browser && ZOL_SITE=$(CURDIR)/$(WEB_BUILD)/site node bench.js
+	cmake --build $(BUILD) -j $(JOBS) --target zol-console-bench
+	@if [ -e $(WINDOWS_BUILD)/Zol-05.Exe ]; then $(BUILD)/bench/zol-console-bench $(WINDOWS_BUILD)/Zol-05.Exe; \
+	 else $(BUILD)/bench/zol-console-bench; fi
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
@@ -132,4 +172,4 @@ setup:
 	@scripts/setup-debian.sh
 
 clean:
-	rm -rf $(BUILD) $(SANITIZED_BUILD) $(WEB_BUILD) build-fuzz $(CROSS_ARCHITECTURES:%=build-%)
+	rm -rf $(BUILD) $(SANITIZED_BUILD) $(WEB_BUILD) $(WINDOWS_BUILD) build-fuzz $(CROSS_ARCHITECTURES:%=build-%)

@@ -24,7 +24,8 @@ if(ZOL_SANITIZE)
 endif()
 
 # A native build of tools/ whose ansconv and glyphs/zolglyphs generate the code, for a build whose
-# own programs cannot run here (the web edition, other machines); empty: the tools are built here.
+# own programs cannot run here (the web edition, Windows, other machines); empty: the tools are
+# built here.
 set(ZOL_NATIVE_TOOLS "" CACHE PATH "A native build of tools/ (cmake -S tools) to generate code with")
 
 set(ZOL_WARNINGS -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow)
@@ -48,7 +49,11 @@ file(GLOB ZOL_CORE_SOURCES CONFIGURE_DEPENDS
   ${ZOL_ROOT}/src/shell/*.cpp)
 
 # The disk behind the PC's file calls on this build's system.
-set(ZOL_DISK_SOURCES ${ZOL_ROOT}/src/disk/Pace.cpp ${ZOL_ROOT}/src/disk/PosixDisk.cpp)
+if(WIN32)
+  set(ZOL_DISK_SOURCES ${ZOL_ROOT}/src/disk/Pace.cpp ${ZOL_ROOT}/src/disk/Win32Disk.cpp)
+else()
+  set(ZOL_DISK_SOURCES ${ZOL_ROOT}/src/disk/Pace.cpp ${ZOL_ROOT}/src/disk/PosixDisk.cpp)
+endif()
 
 # Sets var to the command of a generator: the native build's program where one was given, else
 # the target of this build.

@@ -52,6 +52,10 @@ needed=(
   "WebKitWebDriver:webkit2gtk-driver"
   "node:nodejs"
   "npm:npm"
+  # The Windows edition: cross-built with mingw-w64's posix-threads compiler, tested under Wine.
+  "x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix"
+  "wine:wine"
+  "/usr/lib/wine/wine64:wine64"
 )
 
 # Installed without what they recommend: qemu-user's recommendation (qemu-user-binfmt) would have

@@ -2,13 +2,15 @@
 #include "support/Workspace.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "host/HostClock.h"
 #include "shell/Edition.h"
@@ -22,13 +24,29 @@ std::string ReadWholeFile(const std::string& path) {
   return bytes.str();
 }
 
-}  // namespace
-
-Workspace::Workspace() {
+// Makes a new folder of a name no other has under the system's temporary folder.
+std::string MakeTemporaryFolder() {
+#ifdef _WIN32
+  // Windows has no mkdtemp: names are tried until one is new.
+  std::random_device seed;
+  std::mt19937 random(seed());
+  for (int attempt = 0; attempt < 100; attempt++) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("zol-test-" + std::to_string(random()));
+    std::error_code error;
+    if (std::filesystem::create_directory(path, error)) return path.string();
+  }
+  throw std::runtime_error("no temporary folder");
+#else
   std::string pattern = (std::filesystem::temp_directory_path() / "zol-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
-  path_ = pattern;
+  return pattern;
+#endif
 }
+
+}  // namespace
+
+Workspace::Workspace() : path_(MakeTemporaryFolder()) {}
 
 Workspace::~Workspace() {
   std::error_code ignored;
@@ -65,15 +83,16 @@ std::string Workspace::WaitForFile(const std::string& name, int milliseconds) co
   std::string bytes = ReadFile(name);
   for (const long long deadline = HostClock::NowMilliseconds() + milliseconds;
        bytes.empty() && HostClock::NowMilliseconds() < deadline;) {
-    usleep(20000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     bytes = ReadFile(name);
   }
   return bytes;
 }
 
 bool Workspace::Has(const std::string& name) const {
-  struct stat info {};
-  return lstat(PathOf(name).c_str(), &info) == 0;
+  std::error_code error;
+  const auto status = std::filesystem::symlink_status(PathOf(name), error);
+  return !error && status.type() != std::filesystem::file_type::not_found;
 }
 
 Headless::RunResult Workspace::Run(const std::string& keys) const {

@@ -61,7 +61,7 @@ std::vector<Headless::Frame> RecordBoot(const fs::path& run) {
   BootRecorder recorder;
   Pc::ResetMachine();
   ResetProgramState();
-  Dos::SetCurrentDirectory(run.c_str());
+  Dos::SetCurrentDirectory(run.string().c_str());
   Pc::AttachHost(&recorder);
   try {
     RunMagazine();
@@ -80,7 +80,7 @@ bool WriteFrames(const std::vector<Headless::Frame>& frames, std::size_t waits,
     char name[32];
     std::snprintf(name, sizeof name, i < waits ? pattern : "end.bin", i);
     if (!WriteCells(frames[i], output / name)) {
-      std::fprintf(stderr, "zol-web-screens: cannot write %s\n", (output / name).c_str());
+      std::fprintf(stderr, "zol-web-screens: cannot write %s\n", (output / name).string().c_str());
       return false;
     }
   }

@@ -182,7 +182,7 @@ function nativeScreens(keys) {
   const phases = keys === '--boot' ? ['on'] : ['on', 'off'];
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'zol-screens-'));
   screenFolders.push(folder);
-  runNative('tests/web/zol-web-screens', path.join(nativeBuild, 'Zol-05.Exe'), folder, keys);
+  runNative('tests/host/web/zol-web-screens', path.join(nativeBuild, 'Zol-05.Exe'), folder, keys);
   const screens = { files: {} };
   for (const name of fs.readdirSync(folder).filter((n) => n.endsWith('.bin')).sort()) {
     const file = path.join(folder, name);
