@@ -225,16 +225,22 @@ ProcessSample SampleProcess(pid_t process) {
 }  // namespace
 
 bool ChildProgram::WaitUntilIdle(int milliseconds) {
-  constexpr int QuietMilliseconds = 80;
+  // A window of time in which the program sleeps at its end and uses at most a third of the
+  // processor: a program that waits for a key still wakes to blink (a slow, sanitized build
+  // takes a while to draw each phase), one that works uses it all.
+  constexpr int WindowMilliseconds = 120;
+  const long long mostTicks = sysconf(_SC_CLK_TCK) * WindowMilliseconds / 3000;
   const long long deadline = HostClock::NowMilliseconds() + milliseconds;
   ProcessSample before = SampleProcess(pid_);
   while (HostClock::NowMilliseconds() < deadline) {
-    Pause(QuietMilliseconds);
+    Pause(WindowMilliseconds);
     const ProcessSample now = SampleProcess(pid_);
     if (now.State == 0) return false;
-    if (now.State == 'S' && before.State == 'S' && now.Ticks == before.Ticks) return true;
+    if (now.State == 'S' && now.Ticks - before.Ticks <= mostTicks) return true;
     before = now;
   }
+  std::fprintf(stderr, "the program never slept: state %c, %lld ticks of the processor\n",
+               before.State, before.Ticks);
   return false;
 }
 
