@@ -1,10 +1,14 @@
 # The reader's two everyday commands: `make run` builds and starts it, `make test` builds and runs
 # every test, once plainly and once with the address and undefined-behaviour sanitizers, and the
-# web edition's tests once in headless chromium. `make web` builds the web edition; `make bench`
+# web edition's tests once in three browser engines. `make web` builds the web edition; `make bench`
 # prints what the terminal host sends for the program's real screens, what 100 readers at once
 # over SSH cost, and the web edition's figures.
 # `make install` (PREFIX=/usr/local, DESTDIR honoured) installs the reader and the `zol` command,
 # `make uninstall` removes them again, `make deb` builds the Debian package in build/package/.
+# `make deb-arm64` cross-builds the Debian package for 64-bit ARM (64-bit Raspberry Pi OS, ARM
+# servers) in build-arm64/package/; `make test-cross` builds the reader for arm64 and for the
+# big-endian s390x and runs, under qemu-user, the core suites and the headless tour, whose frames
+# must be this machine's byte for byte, and checks the package of each.
 BUILD ?= build
 SANITIZED_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
@@ -18,7 +22,7 @@ WEB_BUILD ?= build-web
 export NODE_PATH := /usr/share/nodejs
 
 .PHONY: run build test test-plain test-sanitized test-web web bench docs-frames fuzz setup clean \
-        install uninstall deb
+        install uninstall deb deb-arm64 test-cross cross-tools
 
 run: build
 	cd $(BUILD) && ./Zol-05.Exe
@@ -41,19 +45,24 @@ test-sanitized: setup
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # `make web` builds the web edition into $(WEB_BUILD)/site/: the art converter and the glyph
-# table's generator are built and run natively, the reader itself by emscripten.
+# table's generator are built and run natively, and so is ansrender (in $(BUILD)), which renders
+# the icons; the reader itself is built by emscripten.
 web: setup
 	cmake -S tools -B $(WEB_BUILD)/tools -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(WEB_BUILD)/tools -j $(JOBS) --target ansconv zolglyphs
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target ansrender
 	emcmake cmake -S src/host/web -B $(WEB_BUILD)/wasm -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON \
-	  -DZOL_NATIVE_TOOLS=$(CURDIR)/$(WEB_BUILD)/tools -DZOL_SITE=$(CURDIR)/$(WEB_BUILD)/site >/dev/null
+	  -DZOL_NATIVE_TOOLS=$(CURDIR)/$(WEB_BUILD)/tools -DZOL_SITE=$(CURDIR)/$(WEB_BUILD)/site \
+	  -DZOL_ANSRENDER=$(CURDIR)/$(BUILD)/tools/ansrender/ansrender >/dev/null
 	cmake --build $(WEB_BUILD)/wasm -j $(JOBS)
 
-# The web edition in Debian's chromium against the native reader's screens (built in $(BUILD)).
+# The web edition in Debian's chromium, Firefox ESR and WebKitGTK against the native reader's
+# screens (built in $(BUILD)).
 test-web: web
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target zol-reader zol-web-screens ansrender
-	cd tests/web && ZOL_SITE=$(CURDIR)/$(WEB_BUILD)/site ZOL_NATIVE_BUILD=$(CURDIR)/$(BUILD) \
+	cd tests/host/web/browser && ZOL_SITE=$(CURDIR)/$(WEB_BUILD)/site ZOL_NATIVE_BUILD=$(CURDIR)/$(BUILD) \
 	  node --test --test-reporter=tap
 
 bench: build web
@@ -61,7 +70,7 @@ bench: build web
 	$(BUILD)/bench/zol-bench
 	cmake --build $(BUILD) -j $(JOBS) --target zol-serve-bench
 	$(BUILD)/bench/zol-serve-bench
-	cd tests/web && ZOL_SITE=$(CURDIR)/$(WEB_BUILD)/site node bench.js
+	cd tests/host/web/browser && ZOL_SITE=$(CURDIR)/$(WEB_BUILD)/site node bench.js
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
@@ -72,6 +81,44 @@ uninstall:
 deb: build
 	cd $(BUILD) && cpack -G DEB
 	@ls $(BUILD)/package/zol_*.deb
+
+# The builds for other machines: build-ARCH/, each with a root of the target's Debian packages
+# (sysroot/, downloaded once) and this machine's generators from $(BUILD)/tools.
+CROSS_ARCHITECTURES := arm64 s390x
+triplet-arm64 := aarch64-linux-gnu
+triplet-s390x := s390x-linux-gnu
+
+# Makes the target's root and configures the build for architecture $(1).
+define cross-configure
+	scripts/cross-sysroot.sh $(1) $(CURDIR)/build-$(1)/sysroot
+	cmake -S . -B build-$(1) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/$(triplet-$(1)).cmake \
+	  -DZOL_SYSROOT=$(CURDIR)/build-$(1)/sysroot -DZOL_NATIVE_TOOLS=$(CURDIR)/$(BUILD)/tools \
+	  -DZOL_NATIVE_BUILD=$(CURDIR)/$(BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON >/dev/null
+endef
+
+# Builds everything for architecture $(1) and runs its tests.
+define cross-test
+	$(call cross-configure,$(1))
+	cmake --build build-$(1) -j $(JOBS)
+	cd build-$(1) && ctest --output-on-failure -j $(JOBS)
+endef
+
+# This machine's generators, which the builds for other machines run.
+cross-tools: setup
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target ansconv zolglyphs
+
+deb-arm64: cross-tools
+	$(call cross-configure,arm64)
+	cmake --build build-arm64 -j $(JOBS) --target zol-staged
+	cd build-arm64 && cpack -G DEB
+	@ls build-arm64/package/zol_*_arm64.deb
+
+# The native reader and its frame recorder give the frames the other machines' must equal.
+test-cross: cross-tools
+	cmake --build $(BUILD) -j $(JOBS) --target zol-reader zol-web-screens
+	$(call cross-test,arm64)
+	$(call cross-test,s390x)
 
 docs-frames: build
 	cmake --build $(BUILD) -j $(JOBS) --target docs-frames
@@ -85,4 +132,4 @@ setup:
 	@scripts/setup-debian.sh
 
 clean:
-	rm -rf $(BUILD) $(SANITIZED_BUILD) $(WEB_BUILD) build-fuzz
+	rm -rf $(BUILD) $(SANITIZED_BUILD) $(WEB_BUILD) build-fuzz $(CROSS_ARCHITECTURES:%=build-%)

@@ -3,7 +3,8 @@
 # PREFIX/share/man/man1; `make uninstall` removes what the last install put in place; `make deb`
 # (cpack) builds zol_<version>_<arch>.deb with the same files under /usr.
 set(ZOL_STAGED ${CMAKE_BINARY_DIR}/install)
-set(ZOL_MAINTAINER "Zol reader developers <zol@example.org>"
+# Whoever builds a package for others puts their own name and address here (-DZOL_MAINTAINER=...).
+set(ZOL_MAINTAINER "Zol reader maintainers <maintainers@zol-reader.invalid>"
     CACHE STRING "The Debian package's maintainer, as Name <address>")
 
 # What is installed is stripped of its symbols, as Debian wants. The reader is stripped before
@@ -85,6 +86,19 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+# A package for another Debian architecture (a build with a toolchain file of cmake/toolchains/):
+# labelled with the target's architecture, not this machine's, and its Depends worked out by
+# dpkg-shlibdeps against the target's root (ZOL_SYSROOT), whose packages' symbols files say which
+# versions the programs need; CPack's own run of it would look for the libraries on this machine.
+# cpack runs cmake/TargetDepends.cmake for that.
+if(CMAKE_CROSSCOMPILING AND ZOL_DEBIAN_ARCHITECTURE)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${ZOL_DEBIAN_ARCHITECTURE})
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+  set(CPACK_ZOL_SYSROOT ${ZOL_SYSROOT})
+  set(CPACK_ZOL_PROGRAMS ${ZOL_STAGED}/Zol-05.Exe ${ZOL_STAGED}/zol)
+  set(CPACK_ZOL_DEPENDS_FOLDER ${CMAKE_BINARY_DIR}/package-depends)
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/TargetDepends.cmake)
+endif()
 # cpack installs what is built and does not build it first (make deb builds before), so that the
 # package test never rebuilds the tree that is being tested.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)

@@ -35,11 +35,28 @@ needed=(
   # The test and the benchmark of many readers over SSH run a private sshd of their own.
   "/usr/sbin/sshd:openssh-server"
   "/usr/bin/ssh:openssh-client"
+  # make deb-arm64 and make test-cross: Debian's cross compilers, GoogleTest's source to build for
+  # them, qemu-user to run their programs (called by name: no binfmt_misc needed), and the key of
+  # Debian's archive that the target's packages are checked with.
+  "aarch64-linux-gnu-g++:g++-aarch64-linux-gnu"
+  "s390x-linux-gnu-g++:g++-s390x-linux-gnu"
+  "/usr/src/googletest/CMakeLists.txt:googletest"
+  "qemu-aarch64:qemu-user"
+  "/usr/share/keyrings/debian-archive-keyring.gpg:debian-archive-keyring"
   "emcc:emscripten"
+  # The web edition's site (brotli for its .br files) and its browser tests in three engines:
+  # chromium, Firefox ESR (over WebDriver BiDi) and WebKitGTK (its WebDriver, under Xvfb).
+  "brotli:brotli"
   "chromium:chromium"
+  "firefox-esr:firefox-esr"
+  "WebKitWebDriver:webkit2gtk-driver"
   "node:nodejs"
   "npm:npm"
 )
+
+# Installed without what they recommend: qemu-user's recommendation (qemu-user-binfmt) would have
+# the kernel hand every foreign program of the machine to qemu, which the tests do not need.
+without_recommends=(qemu-user)
 
 missing=()
 for entry in "${needed[@]}"; do
@@ -52,10 +69,11 @@ for entry in "${needed[@]}"; do
   fi
 done
 
-# The browser tests' node packages (puppeteer-core), as tests/web/package-lock.json pins them.
+# The browser tests' node packages (puppeteer-core), as
+# tests/host/web/browser/package-lock.json pins them.
 install_node_packages() {
   local folder
-  folder="$(dirname "$0")/../tests/web"
+  folder="$(dirname "$0")/../tests/host/web/browser"
   if [[ ! -e $folder/node_modules/.package-lock.json ||
         $folder/package-lock.json -nt $folder/node_modules/.package-lock.json ]]; then
     echo "Installing the browser tests' node packages" >&2
@@ -87,7 +105,22 @@ if [[ " ${missing[*]} " == *" openssh-server "* && ! -e /usr/sbin/policy-rc.d ]]
   printf '#!/bin/sh\nexit 101\n' | "${as_root[@]}" tee "$guard" >/dev/null
   "${as_root[@]}" chmod 755 "$guard"
 fi
-DEBIAN_FRONTEND=noninteractive "${apt_get[@]}" install -y -qq "${missing[@]}" >/dev/null
+plain=()
+bare=()
+for package in "${missing[@]}"; do
+  if [[ " ${without_recommends[*]} " == *" $package "* ]]; then
+    bare+=("$package")
+  else
+    plain+=("$package")
+  fi
+done
+if [[ ${#plain[@]} -gt 0 ]]; then
+  DEBIAN_FRONTEND=noninteractive "${apt_get[@]}" install -y -qq "${plain[@]}" >/dev/null
+fi
+if [[ ${#bare[@]} -gt 0 ]]; then
+  DEBIAN_FRONTEND=noninteractive "${apt_get[@]}" install -y -qq --no-install-recommends \
+    "${bare[@]}" >/dev/null
+fi
 if [[ -n $guard ]]; then
   "${as_root[@]}" rm -f "$guard"
   if command -v systemctl >/dev/null 2>&1; then

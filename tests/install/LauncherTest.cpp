@@ -105,7 +105,7 @@ pid_t ReaderOf(pid_t zol) {
   const long long deadline = NowMs() + BootMilliseconds;
   while (NowMs() < deadline) {
     for (pid_t child : ChildrenOf(zol)) {
-      if (ProgramOf(child) == program) return child;
+      if (RunsProgram(child, program)) return child;
     }
     usleep(10000);
   }
@@ -119,7 +119,7 @@ pid_t StartedZol() {
   const long long deadline = NowMs() + BootMilliseconds;
   while (NowMs() < deadline) {
     for (pid_t process : ProcessTree(getpid())) {
-      if (ProgramOf(process) == command) return process;
+      if (RunsProgram(process, command)) return process;
     }
     usleep(10000);
   }

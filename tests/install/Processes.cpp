@@ -83,8 +83,17 @@ std::string ProcLink(pid_t process, const std::string& name) {
   return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
 }
 
-std::string ProgramOf(pid_t process) {
-  return ProcLink(process, "exe");
+bool RunsProgram(pid_t process, const std::string& program) {
+  // Each line of maps: address, permissions, offset, device, inode, and the file mapped.
+  std::istringstream lines(ProcFile(process, "maps"));
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::size_t file = line.find(" /");
+    if (file != std::string::npos && line.compare(file + 1, std::string::npos, program) == 0) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::string FolderOf(pid_t process) {

@@ -1,5 +1,6 @@
-// What /proc tells about other processes: their children, folder, arguments, environment, state,
-// processor time and memory. For the tests and the benchmark that watch the readers `zol` runs.
+// What /proc tells about other processes: their children, program, folder, arguments, environment,
+// state, processor time and memory. For the tests and the benchmark that watch the readers `zol`
+// runs.
 #pragma once
 
 #include <sys/types.h>
@@ -11,8 +12,10 @@
 std::vector<pid_t> ChildrenOf(pid_t process);
 // The parent of a process; 0 when it has gone.
 pid_t ParentOf(pid_t process);
-// The program file the process runs; empty when it has gone.
-std::string ProgramOf(pid_t process);
+// True when the process runs the program file (a canonical path): the file is mapped into it, as
+// the kernel maps a program it starts and as an emulator (qemu-user) maps the program it runs,
+// where /proc/PID/exe names the emulator. False when the process has gone.
+bool RunsProgram(pid_t process, const std::string& program);
 // The process's current folder; empty when it has gone.
 std::string FolderOf(pid_t process);
 // The process's arguments.

@@ -131,6 +131,36 @@ TEST(Ansrender, ScaleAndAspectSetTheSize) {
   }
 }
 
+TEST(Ansrender, ARegionRendersThoseCellsAsTheWholeArtShowsThem) {
+  AnsTest::ScratchFolder folder;
+  folder.Write("art.ans", FortyColumnArt(0x01));
+  ASSERT_EQ(Ansrender(folder, {"--out", "whole.png", "art.ans"}).ExitCode, 0);
+  // Columns 3 to 5 of row 1, and column 1 of rows 1 to 2, counted from 1.
+  struct Case {
+    const char* Region;
+    int Column, Row, Columns, Rows;
+  };
+  for (const Case& c : {Case{"3,1,5,1", 2, 0, 3, 1}, Case{"1,1,1,2", 0, 0, 1, 2}}) {
+    const ToolRun run = Ansrender(folder, {"--region", c.Region, "--out", "part.png", "art.ans"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const Render::Image whole = Png(folder, "whole.png");
+    const Render::Image part = Png(folder, "part.png");
+    ASSERT_EQ(part.Width, c.Columns * 9) << c.Region;
+    ASSERT_EQ(part.Height, c.Rows * 16) << c.Region;
+    int wrong = 0;
+    for (int y = 0; y < part.Height; y++) {
+      for (int x = 0; x < part.Width; x++) {
+        if (part.At(x, y) != whole.At(c.Column * 9 + x, c.Row * 16 + y)) wrong++;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << c.Region;
+  }
+  // A region beyond the art's 40x2 cells is an error of the file.
+  const ToolRun beyond = Ansrender(folder, {"--region", "39,1,41,2", "art.ans"});
+  EXPECT_EQ(beyond.ExitCode, 1);
+  EXPECT_NE(beyond.Err.find("does not lie within its 40x2 cells"), std::string::npos) << beyond.Err;
+}
+
 TEST(Ansrender, TheEditionsPicturesRenderWholeAsTheReaderStoresThem) {
   // The program's own copies of the pictures: Width x Height cells behind a 6-byte header. The
   // boot picture is 100 rows tall, of which the reader shows the first 25.
@@ -253,6 +283,9 @@ TEST(Ansrender, BadUsageIsExitCodeTwoWithTheUsageAndHelpIsZero) {
       {"--scale", "two", "ok.ans"},
       {"--blink-phase", "maybe", "ok.ans"},
       {"--format", "gif", "ok.ans"},
+      {"--region", "2,1,1,1", "ok.ans"},
+      {"--region", "1,1,5", "ok.ans"},
+      {"--region", "0,1,5,1", "ok.ans"},
       {"--aspect", "--aspect", "ok.ans"},
       {"--frobnicate", "ok.ans"},
       {"ok.ans", "--out"},

@@ -15,7 +15,7 @@ namespace {
 
 using testing::HasSubstr;
 
-const std::string Edition = std::string(ANSART_FIXTURES) + "/edition";
+const std::string Edition = std::string(ANS_FIXTURES) + "/edition";
 
 using AnsTest::ReadText;
 using RunResult = AnsTest::ToolRun;

@@ -43,15 +43,23 @@ const char* const Usage =
     "                         the file does not say so\n"
     "  --format ans|bin       read FILE as ANSI art or as raw cells (default: bin for a name\n"
     "                         ending in .bin, else ans)\n"
+    "  --region C1,R1,C2,R2   only columns C1 to C2 of rows R1 to R2 (counted from 1, as in\n"
+    "                         the edition's layout.txt), which must lie within the art\n"
     "  --help                 this text\n"
     "\n"
     "exit codes: 0 written, 1 the file cannot be read, rendered or written, 2 bad usage\n";
+
+// A rectangle of cells: columns First to Last of rows Top to Bottom, counted from 1.
+struct Region {
+  int FirstColumn = 0, Top = 0, LastColumn = 0, Bottom = 0;
+};
 
 // What the command line asks for.
 struct Request {
   std::string Input;
   std::string Output;
   std::optional<AnsRender::InputFormat> Format;
+  std::optional<Region> Cells;
   Render::RenderOptions Options;
   bool ForceIce = false;
 };
@@ -89,6 +97,38 @@ std::optional<int> ParseNumber(const std::string& text, int low, int high) {
   return value;
 }
 
+// Reads "C1,R1,C2,R2" with 1 <= C1 <= C2 <= MostColumns and 1 <= R1 <= R2 <= 999; nothing else.
+std::optional<Region> ParseRegion(const std::string& text) {
+  int values[4];
+  std::size_t at = 0;
+  for (int i = 0; i < 4; i++) {
+    const std::size_t end = i < 3 ? text.find(',', at) : text.size();
+    if (end == std::string::npos) return std::nullopt;
+    const std::optional<int> value =
+        ParseNumber(text.substr(at, end - at), 1, i % 2 == 0 ? AnsRender::MostColumns : 999);
+    if (!value) return std::nullopt;
+    values[i] = *value;
+    at = end + 1;
+  }
+  if (values[0] > values[2] || values[1] > values[3]) return std::nullopt;
+  return Region{values[0], values[1], values[2], values[3]};
+}
+
+// Keeps only the region's cells of the art; false when the region does not lie within it.
+bool CropArt(const Region& region, AnsRender::LoadedArt& art) {
+  if (region.LastColumn > art.Columns || region.Bottom > art.Rows) return false;
+  const int columns = region.LastColumn - region.FirstColumn + 1;
+  std::vector<std::uint8_t> cells;
+  for (int row = region.Top - 1; row < region.Bottom; row++) {
+    const auto from = art.Cells.begin() + (row * art.Columns + region.FirstColumn - 1) * 2;
+    cells.insert(cells.end(), from, from + columns * 2);
+  }
+  art.Cells = std::move(cells);
+  art.Columns = columns;
+  art.Rows = region.Bottom - region.Top + 1;
+  return true;
+}
+
 // Applies an option that takes a value; the problem when the value is not one it takes.
 std::optional<std::string> ApplyValueOption(const std::string& name, const std::string& value,
                                             Request& request) {
@@ -106,6 +146,9 @@ std::optional<std::string> ApplyValueOption(const std::string& name, const std::
     if (value != "ans" && value != "bin") return std::string("--format takes ans or bin");
     request.Format =
         value == "bin" ? AnsRender::InputFormat::RawCells : AnsRender::InputFormat::Ansi;
+  } else if (name == "--region") {
+    request.Cells = ParseRegion(value);
+    if (!request.Cells) return std::string("--region takes C1,R1,C2,R2 with C1 <= C2, R1 <= R2");
   }
   return std::nullopt;
 }
@@ -113,7 +156,8 @@ std::optional<std::string> ApplyValueOption(const std::string& name, const std::
 // Reads the command line into a request; the problem when it is not one.
 std::optional<std::string> ReadArguments(const std::vector<std::string>& arguments,
                                          Request& request) {
-  const std::vector<std::string> valued = {"--out", "--scale", "--blink-phase", "--format"};
+  const std::vector<std::string> valued = {"--out", "--scale", "--blink-phase", "--format",
+                                           "--region"};
   std::vector<std::string> seen;
   for (std::size_t at = 0; at < arguments.size(); at++) {
     const std::string& argument = arguments[at];
@@ -159,6 +203,11 @@ int RenderRequest(Request& request) {
   const AnsRender::InputFormat format =
       request.Format.value_or(AnsRender::FormatOfName(request.Input));
   if (!AnsRender::LoadArt(bytes, format, art, problem)) return InputError(request.Input, problem);
+  if (request.Cells && !CropArt(*request.Cells, art)) {
+    return InputError(request.Input, "the region does not lie within its " +
+                                         std::to_string(art.Columns) + "x" +
+                                         std::to_string(art.Rows) + " cells");
+  }
   if (art.IceColours || request.ForceIce) {
     request.Options.Bit7 = Render::AttributeBit7::BrightBackground;
   }

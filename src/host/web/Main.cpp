@@ -1,7 +1,7 @@
 // The reader in a page: the page has put the module's own bytes on the in-memory disk as
 // Zol-05.Exe (the table of contents is the module's last section, so its last bytes), and the
 // magazine runs on the PC with the web host serving it. The functions below are what the page
-// calls: its keys, its wheel and swipes, the scale that fits its window, the 4:3 stretch.
+// calls: its keys, its wheel and swipes, the 4:3 stretch and the blink switch.
 #include <emscripten/emscripten.h>
 
 #include <string_view>
@@ -10,11 +10,14 @@
 #include "host/web/WebHost.h"
 #include "host/web/WebKeys.h"
 #include "platform/Pc.h"
-#include "render/Display.h"
 
 namespace {
 
 Web::WebHost Host;
+
+// What the page has chosen before the start (Module.zolChoices): bit 0 the 4:3 stretch, bit 1
+// blinking.
+EM_JS(int, PageChoices, (), { return Module.zolChoices(); });
 
 // Where the page writes a key event's code and key (UTF-8, each ended by a zero byte).
 constexpr int KeyTextBytes = 64;
@@ -58,20 +61,21 @@ EMSCRIPTEN_KEEPALIVE void zol_swipe(double rows) {
   if (!Host.Ended()) Host.Wheel().AddRows(rows);
 }
 
-// The largest whole number of device pixels a dot that fits an area of device pixels, at least 1.
-EMSCRIPTEN_KEEPALIVE int zol_scale(int width, int height, int stretched) {
-  return Render::PlacePicture(width, height, Render::ScreenPixelWidth,
-                              stretched != 0 ? 540 : Render::ScreenPixelHeight)
-      .Scale;
-}
-
 // Shows the screen stretched to the 4:3 monitor (1) or in its dots (0).
 EMSCRIPTEN_KEEPALIVE void zol_stretch(int stretched) {
   Host.SetMonitorAspect(stretched != 0);
 }
 
+// Lets the screen blink (1) or keeps blinking characters and the cursor shown (0).
+EMSCRIPTEN_KEEPALIVE void zol_blink(int blinking) {
+  Host.SetBlinking(blinking != 0);
+}
+
 }  // extern "C"
 
 int main() {
+  const int choices = PageChoices();
+  Host.SetMonitorAspect((choices & 1) != 0);
+  Host.SetBlinking((choices & 2) != 0);
   RunMagazineOn(Host);
 }

@@ -1,4 +1,5 @@
-// The web host's waits, drawing and end, and the page's side of them (Module.zol* in index.html).
+// The web host's waits, drawing, text and end, and the page's side of them (Module.zol* in
+// index.html).
 #include "host/web/WebHost.h"
 
 #include <emscripten/emscripten.h>
@@ -7,6 +8,7 @@
 #include <cstring>
 
 #include "host/HostClock.h"
+#include "host/web/ScreenText.h"
 #include "render/Display.h"
 #include "render/VgaFont.h"
 
@@ -25,12 +27,15 @@ constexpr int StretchedHeight = 540;
 // The canvas's pixels, red, green, blue and opacity a byte each, row after row.
 std::uint32_t Pixels[Render::ScreenPixelWidth * StretchedHeight];
 
-// True when some cell of a row of cells has its blink bit set.
-bool RowBlinks(const std::uint8_t* row) {
-  for (int at = 1; at < Pc::ScreenColumns * 2; at += 2) {
-    if ((row[at] & 0x80) != 0) return true;
+// The text of each row handed to the page, ended by a zero byte.
+char RowTexts[Pc::ScreenRows][RowTextBytes + 1];
+
+// Whether two rows of cells show the same glyphs, whatever their colours.
+bool SameGlyphs(const std::uint8_t* a, const std::uint8_t* b) {
+  for (int at = 0; at < Pc::ScreenColumns * 2; at += 2) {
+    if (a[at] != b[at]) return false;
   }
-  return false;
+  return true;
 }
 
 // A colour as the canvas's bytes hold it, in a little-endian word.
@@ -42,7 +47,8 @@ std::uint32_t CanvasPixel(std::uint8_t red, std::uint8_t green, std::uint8_t blu
 // The page's part: Module.zolShowFrame puts the pixels of lines top to bottom (excluded) on the
 // canvas (and notes how long the frame took), zolWaitForInput resolves on the page's next key,
 // wheel or tap or after the time, zolYield lets the page draw, zolKeyWait and zolEnded tell it
-// where the program is.
+// where the program is (at a key wait, with the rows worth saying), zolShowText puts the text of
+// the rows changed (bits of a mask) in the page's text layer, marking the art rows.
 EM_JS(void, ShowFrameOnPage,
       (const std::uint32_t* pixels, int width, int height, int top, int bottom, double ms), {
         Module.zolShowFrame(HEAPU8.subarray(pixels, pixels + width * height * 4), width, height,
@@ -50,7 +56,11 @@ EM_JS(void, ShowFrameOnPage,
       });
 EM_ASYNC_JS(void, WaitOnPage, (int milliseconds), { await Module.zolWaitForInput(milliseconds); });
 EM_ASYNC_JS(void, YieldToPage, (), { await Module.zolYield(); });
-EM_JS(void, TellKeyWait, (), { Module.zolKeyWait(); });
+EM_JS(void, ShowTextOnPage, (int changed, int art, const char* texts, int rowBytes), {
+  Module.zolShowText(
+      changed, art, function(row) { return UTF8ToString(texts + row * rowBytes); });
+});
+EM_JS(void, TellKeyWait, (int spoken), { Module.zolKeyWait(spoken); });
 EM_JS(void, TellEnd, (int exitCode), { Module.zolEnded(exitCode); });
 EM_JS(void, BeepOnPage, (), { Module.zolBeep(); });
 
@@ -58,7 +68,8 @@ EM_JS(void, BeepOnPage, (), { Module.zolBeep(); });
 
 void WebHost::WaitForKey() {
   Present();
-  TellKeyWait();
+  TellKeyWait(static_cast<int>(SpokenRows(spokenCells_, shown_.Cells())));
+  std::memcpy(spokenCells_, shown_.Cells(), Pc::ScreenBytes);
   while (!Pc::KeyOrBreakWaiting() && !wheel_.TypeRow()) WaitForEvents();
 }
 
@@ -83,14 +94,20 @@ void WebHost::EndProgram(int exitCode) {
 
 void WebHost::SetMonitorAspect(bool stretched) {
   stretched_ = stretched;
-  drawn_ = false;
+  if (!shown_.Drawn()) return;  // before the first frame: it is drawn so
+  shown_.Forget();
   Present();
+}
+
+void WebHost::SetBlinking(bool blinking) {
+  blinking_ = blinking;
+  if (shown_.Drawn()) Present();
 }
 
 void WebHost::WaitForEvents() {
   const long long elapsed = HostClock::NowMilliseconds();
-  const bool blinking = drawn_ && Render::HasBlinkingCell(shownCells_);
-  const bool cursor = Render::HardwareCursor(Pc::Hardware).Shown;
+  const bool blinking = blinking_ && shown_.Blinking();
+  const bool cursor = blinking_ && Render::HardwareCursor(Pc::Hardware).Shown;
   const long long until = Render::UntilNextPhase(elapsed, blinking, cursor);
   WaitOnPage(static_cast<int>(until < 0 ? LongestWaitMilliseconds
                                         : std::min<long long>(until, LongestWaitMilliseconds)));
@@ -98,50 +115,37 @@ void WebHost::WaitForEvents() {
 }
 
 void WebHost::Present() {
-  const long long elapsed = HostClock::NowMilliseconds();
-  Render::RenderOptions options;
-  options.BlinkShown = Render::BlinkShownAt(elapsed);
-  options.Cursor = Render::HardwareCursor(Pc::Hardware);
-  options.Cursor.Shown = options.Cursor.Shown && Render::CursorLitAt(elapsed);
+  // Without blinking, the phases of the clock's start: blinking cells and the cursor shown.
+  const long long elapsed = blinking_ ? HostClock::NowMilliseconds() : 0;
+  Render::RenderOptions options = Render::ShownFrame::PhasesAt(elapsed, Pc::Hardware);
   options.MonitorAspect = stretched_;
   const std::uint8_t* cells = Pc::Hardware.ColourText;
-  const bool unchanged = drawn_ && std::memcmp(cells, shownCells_, Pc::ScreenBytes) == 0 &&
-                         Render::SameCursor(options.Cursor, shownCursor_) &&
-                         (options.BlinkShown == shownBlink_ || !Render::HasBlinkingCell(cells));
-  if (unchanged) return;
+  if (shown_.Shows(cells, options)) return;
   int firstRow = 0;
   int endRow = Pc::ScreenRows;
-  if (drawn_ && !stretched_) ChangedRows(options, firstRow, endRow);
-  std::memcpy(shownCells_, cells, Pc::ScreenBytes);
+  if (!stretched_) shown_.ChangedRows(cells, options, firstRow, endRow);
+  ShowText(cells);
+  shown_.Remember(cells, options);
   Draw(options, firstRow, endRow);
-  shownCursor_ = options.Cursor;
-  shownBlink_ = options.BlinkShown;
-  drawn_ = true;
 }
 
-void WebHost::ChangedRows(const Render::RenderOptions& options, int& firstRow, int& endRow) const {
-  const std::uint8_t* cells = Pc::Hardware.ColourText;
-  const bool blinkChanged = options.BlinkShown != shownBlink_;
-  const bool cursorChanged = !Render::SameCursor(options.Cursor, shownCursor_);
-  firstRow = Pc::ScreenRows;
-  endRow = 0;
+void WebHost::ShowText(const std::uint8_t* cells) const {
+  int changed = 0;
+  int art = 0;
+  constexpr int RowBytes = Pc::ScreenColumns * 2;
   for (int row = 0; row < Pc::ScreenRows; row++) {
-    const int at = row * Pc::ScreenColumns * 2;
-    const int bytes = Pc::ScreenColumns * 2;
-    const bool changed = std::memcmp(cells + at, shownCells_ + at, bytes) != 0 ||
-                         (blinkChanged && RowBlinks(cells + at)) ||
-                         (cursorChanged && ((options.Cursor.Shown && options.Cursor.Row == row) ||
-                                            (shownCursor_.Shown && shownCursor_.Row == row)));
-    if (!changed) continue;
-    firstRow = std::min(firstRow, row);
-    endRow = row + 1;
+    const std::uint8_t* cellsOfRow = cells + row * RowBytes;
+    if (shown_.Drawn() && SameGlyphs(cellsOfRow, shown_.Cells() + row * RowBytes)) continue;
+    RowTexts[row][RowText(cellsOfRow, RowTexts[row])] = '\0';
+    changed |= 1 << row;
+    if (IsArtRow(cellsOfRow)) art |= 1 << row;
   }
-  if (firstRow >= endRow) firstRow = endRow = 0;
+  if (changed != 0) ShowTextOnPage(changed, art, &RowTexts[0][0], RowTextBytes + 1);
 }
 
 void WebHost::Draw(const Render::RenderOptions& options, int firstRow, int endRow) {
   const double start = emscripten_get_now();
-  const Render::Picture picture(Render::ScreenCells(shownCells_), options);
+  const Render::Picture picture(Render::ScreenCells(shown_.Cells()), options);
   const int width = picture.Width();
   int top = 0;
   int bottom = picture.Height();

@@ -1,9 +1,11 @@
 // The web host: brings the PC to a page. Each frame is drawn by the renderer at the VGA's 720x400
 // (720x540 when stretched to 4:3) into the page's canvas; blinking characters and the cursor
-// blink at the card's rate on the page's clock. Every wait of the program (for a key, between the
-// steps of the extraction bar, after the end) yields to the browser, so that the page draws and
-// takes its keys meanwhile. When the program ends its last screen stays, blinking, until the page
-// starts the magazine again.
+// blink at the card's rate on the page's clock (or stay in their shown phase when the page turns
+// blinking off). The rows whose glyphs changed go to the page's text layer as text, and at each
+// key wait the page hears which rows are worth saying (see ScreenText.h). Every wait of the program
+// (for a key, between the steps of the extraction bar, after the end) yields to the browser, so
+// that the page draws and takes its keys meanwhile. When the program ends its last screen stays,
+// blinking, until the page starts the magazine again.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include "host/WheelScroll.h"
 #include "platform/Pc.h"
 #include "render/Picture.h"
+#include "render/ShownFrame.h"
 
 namespace Web {
 
@@ -24,6 +27,8 @@ class WebHost final : public Pc::Host {
 
   // Shows the screen stretched to 4:3 or not, from the next frame on.
   void SetMonitorAspect(bool stretched);
+  // Lets blinking characters and the cursor blink, or keeps them in their shown phase.
+  void SetBlinking(bool blinking);
   // Whether the program has ended (the page then starts it anew on a key).
   bool Ended() const { return ended_; }
   // The page's wheel and swipes, scrolled a row at each key wait.
@@ -32,19 +37,18 @@ class WebHost final : public Pc::Host {
  private:
   // Draws the screen when it or its blink phases changed since the last frame.
   void Present();
-  // The text rows [firstRow, endRow) that differ from the frame on the canvas.
-  void ChangedRows(const Render::RenderOptions& options, int& firstRow, int& endRow) const;
   // Renders the screen's rows [firstRow, endRow) into the page's canvas (all of it, stretched).
   void Draw(const Render::RenderOptions& options, int firstRow, int endRow);
+  // Hands the page the text of the rows whose glyphs differ from those on the canvas.
+  void ShowText(const std::uint8_t* cells) const;
   // Lets the page take its events until the next blink phase is due (or a while), then draws.
   void WaitForEvents();
 
   bool ended_ = false;
   bool stretched_ = false;
-  bool drawn_ = false;  // shownCells_ and the phases below are on the canvas
-  std::uint8_t shownCells_[Pc::ScreenBytes];
-  Render::TextCursor shownCursor_;
-  bool shownBlink_ = true;
+  bool blinking_ = true;
+  Render::ShownFrame shown_;                        // what the canvas shows
+  std::uint8_t spokenCells_[Pc::ScreenBytes] = {};  // the screen at the last key wait
   long long lastDrawn_ = 0;
   WheelScroll::Accumulator wheel_;
 };

@@ -15,11 +15,12 @@ struct NamedKey {
   Pc::KeyStroke Key;
 };
 
+// Tab is not among them: it moves the page's focus between the screen and the page's controls.
 constexpr NamedKey NamedKeys[] = {
     {"ArrowUp", {0, 72}},   {"ArrowDown", {0, 80}}, {"ArrowLeft", {0, 75}}, {"ArrowRight", {0, 77}},
     {"PageUp", {0, 73}},    {"PageDown", {0, 81}},  {"Home", {0, 71}},      {"End", {0, 79}},
     {"Insert", {0, 82}},    {"Delete", {0, 83}},    {"Enter", {13, 28}},    {"Escape", {27, 1}},
-    {"Backspace", {8, 14}}, {"Tab", {9, 15}},
+    {"Backspace", {8, 14}},
 };
 
 // The character a key of the US layout types unshifted, by KeyboardEvent's code for the key

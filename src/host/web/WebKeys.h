@@ -4,7 +4,8 @@
 // printable key gives its character in code page 437 with the scan code of the key in that place
 // on the PC's US keyboard, so that H, P, I, Q, G and O act as they did there. Ctrl-C and Pause
 // (or Ctrl-Break) are the break key. Combinations with Ctrl, Alt or Meta stay the browser's, and
-// so do the function keys, which the reader does not use. Pure functions, so a table tests them.
+// so do the function keys, which the reader does not use, and Tab, which moves the focus. Pure
+// functions, so a table tests them.
 #pragma once
 
 #include <cstdint>

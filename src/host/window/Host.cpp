@@ -26,9 +26,6 @@ constexpr int LongestWaitMilliseconds = 500;
 constexpr const char* EndedTitle = "Zol #5 (ended: press a key or close the window)";
 
 using HostClock::NowMilliseconds;
-using Render::BlinkShownAt;
-using Render::CursorLitAt;
-using Render::HasBlinkingCell;
 using Render::UntilNextPhase;
 
 // True for the keys that only modify others, which do not count as the key that closes.
@@ -113,7 +110,7 @@ void WindowHost::Handle(const SDL_Event& event) {
         closed_ = true;
         Pc::BreakPending = 1;
       } else {
-        surfaceChanged_ = true;  // resized, exposed, restored: draw everything again
+        shown_.Forget();  // resized, exposed, restored: draw everything again
       }
       break;
     case SDL_KEYDOWN: {
@@ -155,10 +152,8 @@ void WindowHost::HandleWaitingEvents() {
 }
 
 void WindowHost::WaitForEvents() {
-  const long long elapsed = Elapsed();
-  const bool blinking = drawn_ && HasBlinkingCell(shownCells_);
   const bool cursor = Render::HardwareCursor(Pc::Hardware).Shown;
-  const long long until = UntilNextPhase(elapsed, blinking, cursor);
+  const long long until = UntilNextPhase(Elapsed(), shown_.Blinking(), cursor);
   const int timeout = static_cast<int>(
       until < 0 ? LongestWaitMilliseconds : std::min<long long>(until, LongestWaitMilliseconds));
   SDL_Event event;
@@ -170,26 +165,11 @@ void WindowHost::WaitForEvents() {
 }
 
 void WindowHost::Present() {
-  const long long elapsed = Elapsed();
-  Render::RenderOptions options;
-  options.BlinkShown = BlinkShownAt(elapsed);
-  options.Cursor = Render::HardwareCursor(Pc::Hardware);
-  options.Cursor.Shown = options.Cursor.Shown && CursorLitAt(elapsed);
+  const Render::RenderOptions options = Render::ShownFrame::PhasesAt(Elapsed(), Pc::Hardware);
   const std::uint8_t* cells = Pc::Hardware.ColourText;
-  const bool unchanged = drawn_ && !surfaceChanged_ &&
-                         std::memcmp(cells, shownCells_, Pc::ScreenBytes) == 0 &&
-                         Render::SameCursor(options.Cursor, shownCursor_) &&
-                         (options.BlinkShown == shownBlink_ || !HasBlinkingCell(cells));
-  if (unchanged) return;
-  std::memcpy(shownCells_, cells, Pc::ScreenBytes);
-  if (!Draw(options)) {
-    drawn_ = false;  // try again at the next chance
-    return;
-  }
-  shownCursor_ = options.Cursor;
-  shownBlink_ = options.BlinkShown;
-  drawn_ = true;
-  surfaceChanged_ = false;
+  if (shown_.Shows(cells, options)) return;
+  shown_.Remember(cells, options);
+  if (!Draw(options)) shown_.Forget();  // try again at the next chance
 }
 
 bool WindowHost::Draw(const Render::RenderOptions& phases) {
@@ -198,7 +178,7 @@ bool WindowHost::Draw(const Render::RenderOptions& phases) {
   const Render::Placement placement = Render::PlaceScreen(surface->w, surface->h);
   Render::RenderOptions options = phases;
   options.Scale = placement.Scale;
-  const Render::Picture picture(Render::ScreenCells(shownCells_), options);
+  const Render::Picture picture(Render::ScreenCells(shown_.Cells()), options);
 
   Uint32 mapped[Render::PaletteColours];
   for (int i = 0; i < Render::PaletteColours; i++) {

@@ -12,6 +12,7 @@
 #include "host/window/Sdl.h"
 #include "platform/Pc.h"
 #include "render/Picture.h"
+#include "render/ShownFrame.h"
 
 namespace Window {
 
@@ -45,14 +46,10 @@ class WindowHost final : public Pc::Host {
   const SdlLibrary& sdl_;
   SDL_Window* window_;
   long long clockStart_;
-  bool closed_ = false;         // the user closed the window (or the session asked it to)
-  bool ended_ = false;          // the program has ended; the last screen waits for a key
-  bool keyAfterEnd_ = false;    // a key came after the end
-  bool surfaceChanged_ = true;  // the window's surface is new or its contents were lost
-  bool drawn_ = false;          // shownCells_ and the phases below are on the window
-  std::uint8_t shownCells_[Pc::ScreenBytes];
-  Render::TextCursor shownCursor_;
-  bool shownBlink_ = true;
+  bool closed_ = false;       // the user closed the window (or the session asked it to)
+  bool ended_ = false;        // the program has ended; the last screen waits for a key
+  bool keyAfterEnd_ = false;  // a key came after the end
+  Render::ShownFrame shown_;  // what the window's surface shows
   long long lastDrawn_ = 0;
   WheelScroll::Accumulator wheel_;  // the wheel's rows not yet scrolled
 };

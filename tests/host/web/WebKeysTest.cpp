@@ -62,6 +62,9 @@ TEST(WebKeys, KeyboardEventsBecomeThePcsKeystrokes) {
       {"KeyV", "v", Web::ControlHeld, KeyMeaning::Nothing, 0, 0},  // V types no C on Dvorak
       {"F5", "F5", 0, KeyMeaning::Nothing, 0, 0},
       {"F12", "F12", 0, KeyMeaning::Nothing, 0, 0},
+      // Tab and Shift-Tab move the page's focus between the screen and its controls.
+      {"Tab", "Tab", 0, KeyMeaning::Nothing, 0, 0},
+      {"Tab", "Tab", Web::ShiftHeld, KeyMeaning::Nothing, 0, 0},
       {"ShiftLeft", "Shift", Web::ShiftHeld, KeyMeaning::Nothing, 0, 0},
       {"", "", 0, KeyMeaning::Nothing, 0, 0},
   };

@@ -205,10 +205,11 @@ test('the touch keys, the wheel and a swipe scroll an article', async () => {
   await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
   await page.mouse.wheel({ deltaY: 100 });
   await support.waitForScreen(page, screens['wait-08'], 'the article three rows further');
-  // A swipe up over three rows of the screen (16 CSS pixels each here) scrolls three rows.
-  const x = box.x + box.width / 2, y = box.y + box.height / 2;
+  // A swipe up over three rows of the screen (and a little, as touch points fall on whole
+  // pixels) scrolls three rows.
+  const x = box.x + box.width / 2, y = box.y + box.height / 2, row = box.height / 25;
   await page.touchscreen.touchStart(x, y);
-  for (let step = 1; step <= 6; step++) await page.touchscreen.touchMove(x, y - step * 8);
+  for (let step = 1; step <= 6; step++) await page.touchscreen.touchMove(x, y - step * row * 0.55);
   await page.touchscreen.touchEnd();
   await support.waitForScreen(page, screens['wait-11'], 'the article after a swipe of three rows');
   await page.close();

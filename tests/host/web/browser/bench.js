@@ -1,0 +1,127 @@
+// The web edition's figures, for `make bench`: the site's bytes raw and under gzip -9; in
+// headless chromium and Firefox ESR against a local server, the time from navigation to the boot
+// picture's first frame beside that of a page that draws one canvas frame and fetches nothing
+// (loads of the two taken in turns, the median of each), and the time to the menu; and how long
+// frames took to draw, the first of a load and any later one.
+'use strict';
+const fs = require('node:fs');
+const path = require('node:path');
+const { execFileSync } = require('node:child_process');
+const support = require('./support.js');
+
+const Loads = 7;
+
+// A page that draws one frame of the screen's size on a canvas and fetches nothing.
+const OneFrame = `<!doctype html><meta charset="utf-8"><title>one frame</title>
+<canvas id="c" width="720" height="400"></canvas><script>
+const context = document.getElementById('c').getContext('2d', { alpha: false });
+const frame = new ImageData(720, 400);
+for (let i = 3; i < frame.data.length; i += 4) frame.data[i] = 255;
+context.putImageData(frame, 0, 0);
+window.firstFrameAt = performance.now();
+</script>`;
+
+// The middle value of a list of numbers.
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+// The site's files (not their compressed forms) with their sizes raw and under gzip -9.
+function siteSizes() {
+  return fs.readdirSync(support.site).filter((name) => !/\.(gz|br)$/.test(name)).sort()
+    .map((name) => {
+      const file = path.join(support.site, name);
+      return { name, raw: fs.statSync(file).size,
+               gzip: execFileSync('gzip', ['-9c', file], { maxBuffer: 1 << 26 }).length };
+    });
+}
+
+// One fresh load of the reader (a context without cache): its first frame, menu and the frames'
+// drawing times over a short tour of a list and an article.
+async function loadReader(browser, url) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 1000, height: 700, deviceScaleFactor: 1 });
+  await support.openReader(page, url);
+  for (const key of ['ArrowDown', 'Enter', 'Enter', 'PageDown', 'ArrowDown']) {
+    await support.press(page, key);
+  }
+  const figures = await page.evaluate(() => ({
+    firstFrame: window.zol.firstFrameAt, menu: window.zol.menuAt,
+    firstFrameDrawn: window.zol.firstFrameMs, laterFrameDrawn: window.zol.longestLaterFrameMs,
+    frames: window.zol.frames
+  }));
+  await context.close();
+  return figures;
+}
+
+// One fresh load of the page of one canvas frame: the time of its frame.
+async function loadOneFrame(browser, url) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.goto(url + 'one-frame.html');
+  await support.waitInPage(page, () => window.firstFrameAt, null, support.StartMs);
+  const at = await page.evaluate(() => window.firstFrameAt);
+  await context.close();
+  return at;
+}
+
+// The figures of one browser: loads of the reader and of the one-frame page in turns.
+async function measure(name, browser, url) {
+  const reader = [], oneFrame = [];
+  for (let i = 0; i < Loads; i++) {
+    reader.push(await loadReader(browser, url));
+    oneFrame.push(await loadOneFrame(browser, url));
+  }
+  const first = median(reader.map((l) => l.firstFrame));
+  const plain = median(oneFrame);
+  const firstDrawn = median(reader.map((l) => l.firstFrameDrawn));
+  const laterDrawn = Math.max(...reader.map((l) => l.laterFrameDrawn));
+  const ratio = first / plain;
+  console.log(`  ${name}:`);
+  console.log(`    boot picture's first frame ${first.toFixed(1)} ms after navigation, a page of ` +
+              `one canvas frame ${plain.toFixed(1)} ms: ${ratio.toFixed(2)}x (medians of ` +
+              `${Loads} in turns; goal <= 1.3x)`);
+  console.log(`    menu                       ${median(reader.map((l) => l.menu)).toFixed(1)} ms ` +
+              'after navigation');
+  console.log(`    frames drawn               a load's first ${firstDrawn.toFixed(2)} ms ` +
+              `(median; goal <= 4 ms), any later one at most ${laterDrawn.toFixed(2)} ms, of ` +
+              `${reader.reduce((s, l) => s + l.frames, 0)} frames`);
+  return [[ratio <= 1.3, `${name}'s first frame`], [firstDrawn <= 4, `${name}'s first frame drawn`]];
+}
+
+(async () => {
+  const sizes = siteSizes();
+  const kb = (bytes) => (bytes / 1000).toFixed(1);
+  console.log('web edition (build-web/site):');
+  for (const { name, raw, gzip } of sizes) {
+    console.log(`  ${name.padEnd(28)} ${String(raw).padStart(8)} bytes, ${String(gzip).padStart(7)} gzip -9`);
+  }
+  const raw = sizes.reduce((sum, s) => sum + s.raw, 0);
+  const gzip = sizes.reduce((sum, s) => sum + s.gzip, 0);
+  console.log(`  whole site ${String(raw).padStart(8)} bytes (${kb(raw)} KB), ${gzip} gzip -9 ` +
+              `(${kb(gzip)} KB; goal <= 130 KB)`);
+
+  const { server, url } = await support.startServer({ '/one-frame.html': OneFrame });
+  const goals = [[gzip <= 130000, 'the site under gzip -9']];
+  try {
+    for (const [name, start] of [['chromium', support.startBrowser],
+                                 ['firefox-esr', support.startFirefox]]) {
+      const browser = await start();
+      try {
+        goals.push(...await measure(name, browser, url));
+      } finally {
+        await browser.close();
+      }
+    }
+  } finally {
+    server.close();
+  }
+  const missed = goals.filter(([met]) => !met);
+  console.log(missed.length === 0 ? '\nEvery web goal is met.'
+              : `\nWeb goals missed here: ${missed.map(([, what]) => what).join(', ')}.`);
+})().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

@@ -1,0 +1,221 @@
+// The web edition as a site, in headless chromium (its DevTools protocol emulates phones, counts
+// memory after a forced collection and cuts the network): phones in portrait and landscape, the
+// memory of many restarts, reading offline after one visit, and what every load asks for and
+// gets (no failed request, the manifest and its icons, the noscript text, compressed files).
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const support = require('./support.js');
+
+let server, url, browser;
+
+before(async () => {
+  ({ server, url } = await support.startServer());
+  browser = await support.startBrowser();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+// A page of a fresh browser context (no service worker, no kept choices) at a viewport.
+async function freshPage(viewport = { width: 1000, height: 700, deviceScaleFactor: 1 }) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(viewport);
+  page.on('pageerror', (error) => console.error('page error:', error.message));
+  page.closeAll = () => context.close();
+  return page;
+}
+
+test('on phones the screen fills the width (or is sharp at two device pixels a dot or more), ' +
+     'nothing moves while it loads, and taps, touch keys and swipes work, pinch zoom allowed',
+     async () => {
+  const screens = support.nativeScreens('Down Enter Enter Down Down Down');
+  for (const [width, height, ratio] of [[390, 844, 3], [844, 390, 3], [360, 640, 2], [640, 360, 2]]) {
+    const what = `${width}x${height} at ${ratio}`;
+    const page = await freshPage({ width, height, deviceScaleFactor: ratio, isMobile: true,
+                                   hasTouch: true });
+    await page.evaluateOnNewDocument(() => {
+      window.zolShifts = 0;
+      new PerformanceObserver((list) => {
+        for (const shift of list.getEntries()) if (!shift.hadRecentInput) window.zolShifts += shift.value;
+      }).observe({ type: 'layout-shift', buffered: true });
+    });
+    await support.openReader(page, url);
+    await support.waitForScreen(page, screens['wait-00'], `the menu at ${what}`);
+    const shown = await page.evaluate(() => ({
+      width: document.getElementById('screen').getBoundingClientRect().width,
+      room: document.documentElement.clientWidth, shifts: window.zolShifts,
+      turn: !document.getElementById('turn').hidden,
+      belowBottom: document.getElementById('below').getBoundingClientRect().bottom,
+      touchAction: getComputedStyle(document.getElementById('view')).touchAction,
+      viewport: document.querySelector('meta[name=viewport]').content
+    }));
+    const dots = shown.width * ratio / 720;
+    const sharp = dots >= 2 && Math.abs(dots - Math.round(dots)) < 0.01;
+    assert.ok(shown.width >= 0.95 * shown.room || sharp,
+              `at ${what} the screen is ${shown.width} of ${shown.room} CSS pixels wide`);
+    assert.ok(shown.shifts <= 0.01, `at ${what} the layout shifted by ${shown.shifts}`);
+    assert.equal(shown.turn, height > width && !sharp, `the hint to turn the phone at ${what}`);
+    // Upright, the screen and everything under it fit the window.
+    if (height > width) {
+      assert.ok(shown.belowBottom <= height, `at ${what} the keys end at ${shown.belowBottom}`);
+    }
+    // Two fingers zoom the page (headless chromium zooms no page, so this reads what allows it).
+    assert.equal(shown.touchAction, 'pinch-zoom');
+    assert.doesNotMatch(shown.viewport, /user-scalable=no|maximum-scale/);
+
+    // The touch keys open an article; a swipe up over three rows (and a little, as touch points
+    // fall on whole pixels) scrolls three rows.
+    for (const [key, screen] of [['ArrowDown', 'wait-01'], ['Enter', 'wait-02'], ['Enter', 'wait-03']]) {
+      const waits = await page.evaluate(() => window.zol.keyWaits);
+      await (await page.$(`#touch button[data-key="${key}"]`)).tap();
+      await support.waitInPage(page, (n) => window.zol.keyWaits > n, waits, support.ChangeMs);
+      await support.waitForScreen(page, screens[screen], `the screen after ${key} at ${what}`);
+    }
+    await page.evaluate(() => window.scrollTo(0, 0));
+    const box = await (await page.$('#view')).boundingBox();
+    const x = box.x + box.width / 2, y = box.y + box.height * 0.6, row = box.height / 25;
+    await page.touchscreen.touchStart(x, y);
+    for (let step = 1; step <= 6; step++) await page.touchscreen.touchMove(x, y - step * row * 0.55);
+    await page.touchscreen.touchEnd();
+    await support.waitForScreen(page, screens['wait-06'], `the article after a swipe at ${what}`);
+    await page.closeAll();
+  }
+});
+
+// The JavaScript heap in use and the bytes of every WebAssembly memory still alive (the page's
+// instances are noted, weakly, as they are made), after a forced collection.
+async function memoryInUse(page) {
+  const client = await page.createCDPSession();
+  for (let i = 0; i < 3; i++) await client.send('HeapProfiler.collectGarbage');
+  const { usedSize } = await client.send('Runtime.getHeapUsage');
+  await client.detach();
+  return usedSize + await page.evaluate(() => window.zolMemories
+    .map((memory) => memory.deref()).filter(Boolean)
+    .reduce((sum, memory) => sum + memory.buffer.byteLength, 0));
+}
+
+// Notes each WebAssembly instance's memory as the page makes it, without keeping it alive.
+function noteMemories() {
+  window.zolMemories = [];
+  const instantiate = WebAssembly.instantiate;
+  WebAssembly.instantiate = function (...args) {
+    return instantiate.apply(this, args).then((made) => {
+      const instance = made.instance || made;
+      window.zolMemories.push(new WeakRef(instance.exports.memory));
+      return made;
+    });
+  };
+}
+
+test('fifteen restarts keep memory flat: under 2 MiB more after a forced collection', async () => {
+  const page = await freshPage();
+  await page.evaluateOnNewDocument(noteMemories);
+  await support.openReader(page, url);
+  // Ends the magazine and starts it again, waiting for the new run's menu.
+  const restart = async () => {
+    const runs = await page.evaluate(() => window.zol.runs);
+    await support.press(page, 'Escape');
+    await support.waitInPage(page, () => window.zol.ended, null, support.ChangeMs, 'the end');
+    await page.keyboard.press('x');
+    await support.waitInPage(page, (n) => window.zol.runs > n && window.zol.keyWaits >= 1, runs,
+                             support.StartMs, 'the next run');
+  };
+  await restart();
+  await new Promise((resolve) => setTimeout(resolve, 700));  // the ended run parks its last wait
+  const first = await memoryInUse(page);
+  for (let i = 0; i < 14; i++) await restart();
+  await new Promise((resolve) => setTimeout(resolve, 700));
+  const last = await memoryInUse(page);
+  const growth = (last - first) / (1024 * 1024);
+  assert.equal(await page.evaluate(() => window.zolMemories.length), 16);
+  assert.ok(growth < 2, `15 restarts took ${growth.toFixed(2)} MiB more`);
+  await page.closeAll();
+});
+
+test('after one visit the page starts again with the server gone', async () => {
+  const own = await support.startServer();
+  const screens = support.nativeScreens('Esc');
+  const page = await freshPage();
+  await support.openReader(page, own.url);
+  await support.waitInPage(page, () => navigator.serviceWorker.controller !== null, null,
+                           support.StartMs, 'the service worker');
+  const kept = await page.evaluate(async () => {
+    const names = await caches.keys();
+    const cache = await caches.open(names[0]);
+    return { names, files: (await cache.keys()).map((r) => new URL(r.url).pathname).sort() };
+  });
+  const site = fs.readdirSync(support.site).filter((n) => !/\.(gz|br)$/.test(n) && n !== 'sw.js' &&
+                                                          n !== 'index.html');
+  assert.equal(kept.names.length, 1);
+  assert.deepEqual(kept.files, ['/', ...site.map((n) => `/${n}`)].sort());
+  own.server.stop();
+  await page.reload();
+  await support.waitInPage(page, () => window.zol && window.zol.keyWaits >= 1, null,
+                           support.StartMs, 'the menu offline');
+  await support.waitForScreen(page, screens['wait-00'], 'the menu offline');
+  await page.closeAll();
+});
+
+test('a load asks for nothing that fails; the page has a description, a favicon, a noscript ' +
+     'text and a manifest with icons of the edition; every file has its compressed forms',
+     async () => {
+  const page = await freshPage();
+  const failed = [];
+  page.on('requestfailed', (request) => failed.push(`${request.url()}: failed`));
+  page.on('response', (response) => {
+    if (response.status() >= 400) failed.push(`${response.url()}: ${response.status()}`);
+  });
+  page.on('console', (message) => {
+    if (message.type() === 'error') failed.push(`console: ${message.text()}`);
+  });
+  await support.openReader(page, url);
+  for (const key of ['ArrowDown', 'Enter', 'Enter', 'Escape']) await support.press(page, key);
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  assert.deepEqual(failed, []);
+  const head = await page.evaluate(() => ({
+    description: document.querySelector('meta[name=description]').content,
+    icon: document.querySelector('link[rel=icon]').href,
+    manifest: document.querySelector('link[rel=manifest]').href,
+    noscript: document.querySelector('noscript').textContent
+  }));
+  assert.ok(head.description.length > 40 && /JavaScript/.test(head.noscript));
+  const manifest = await (await fetch(head.manifest)).json();
+  assert.equal(manifest.name, 'Zol #5');
+  assert.equal(manifest.theme_color, '#000000');
+  assert.equal(manifest.background_color, '#000000');
+  assert.equal(manifest.display, 'standalone');
+  for (const icon of manifest.icons) {
+    const picture = support.decodePng(Buffer.from(
+      await (await fetch(new URL(icon.src, head.manifest))).arrayBuffer()));
+    assert.equal(`${picture.width}x${picture.height}`, icon.sizes);
+  }
+  assert.ok(manifest.icons.some((icon) => parseInt(icon.sizes, 10) >= 144));
+  assert.ok(manifest.icons.map((i) => new URL(i.src, head.manifest).href).includes(head.icon));
+
+  // With scripts off the page says why it is empty.
+  const quiet = await freshPage();
+  await quiet.setJavaScriptEnabled(false);
+  await quiet.goto(url);
+  assert.match(await quiet.$eval('body', (body) => body.innerText), /please let this site run/);
+  await quiet.closeAll();
+  await page.closeAll();
+
+  // Beside every file its gzip (and brotli) form, the same bytes, where that is smaller.
+  for (const name of fs.readdirSync(support.site).filter((n) => !/\.(gz|br)$/.test(n))) {
+    const bytes = fs.readFileSync(path.join(support.site, name));
+    const gzip = path.join(support.site, `${name}.gz`);
+    if (!name.endsWith('.png')) assert.ok(fs.existsSync(gzip), `no ${name}.gz`);
+    if (fs.existsSync(gzip)) assert.ok(zlib.gunzipSync(fs.readFileSync(gzip)).equals(bytes), name);
+    const brotli = path.join(support.site, `${name}.br`);
+    if (fs.existsSync(brotli)) {
+      assert.ok(zlib.brotliDecompressSync(fs.readFileSync(brotli)).equals(bytes), name);
+    }
+  }
+});
