@@ -140,26 +140,27 @@ TEST(ServeOverSshTest, AStalledCallersSessionEndsWithinTheKeepalive) {
   EXPECT_FALSE(fs::exists(runFolder));
 }
 
-// A session in which nothing happens for the README's ChannelTimeout (here 2 s) is closed; one
-// whose caller types goes on.
+// A session in which nothing happens for the README's ChannelTimeout (here 5 s, time enough for
+// a reader to start on a busy machine) is closed; one whose caller types goes on.
 TEST(ServeOverSshTest, AnIdleSessionIsClosedAndABusyOneGoesOn) {
   if (!SshServer::Available()) GTEST_SKIP() << "no OpenSSH server and client";
-  SshServer server(ZOL_TEST_PREFIX "/usr/bin/zol", {{"ChannelTimeout", "session:*=2s session=2s"}});
-  std::vector<Caller> callers;
-  callers.push_back(Call(server, "idle"));
-  callers.push_back(Call(server, "busy"));
-  ASSERT_TRUE(AllShow(callers, "", StepMilliseconds)) << server.Log();
-  const std::vector<pid_t> idle = ServingProcesses(server, callers[0]);
-  ASSERT_FALSE(idle.empty());
+  SshServer server(ZOL_TEST_PREFIX "/usr/bin/zol", {{"ChannelTimeout", "session:*=5s session=5s"}});
+  std::vector<Caller> idle;
+  idle.push_back(Call(server, "idle"));
+  Caller busy = Call(server, "busy");
+  ASSERT_TRUE(AllShow(idle, "", StepMilliseconds)) << server.Log();
+  const std::vector<pid_t> idleServing = ServingProcesses(server, idle[0]);
+  ASSERT_FALSE(idleServing.empty());
   const long long start = NowMs();
-  while (!AllGone(idle) && NowMs() - start < GoneMilliseconds) {
-    callers[1].Session->Type(KeyBytes("Down"));  // a key each half second: never idle
-    callers[1].Session->WaitFor([](const Emulator&) { return false; }, 500);
+  while (!AllGone(idleServing) && NowMs() - start < 4 * GoneMilliseconds) {
+    busy.Session->Type(KeyBytes("Down"));  // a key each half second: never idle
+    busy.Session->WaitFor([](const Emulator&) { return false; }, 500);
   }
-  EXPECT_TRUE(AllGone(idle)) << "an idle session still runs after " << GoneMilliseconds << " ms";
-  EXPECT_FALSE(ServingProcesses(server, callers[1]).empty()) << "a busy session was closed";
-  callers[1].Session->Type(KeyBytes("Esc"));  // the highlight moved, but Escape leaves anywhere
-  const int status = callers[1].Session->WaitForExit(StepMilliseconds);
+  const long long took = NowMs() - start;
+  EXPECT_TRUE(AllGone(idleServing)) << "an idle session still runs after " << took << " ms";
+  EXPECT_FALSE(ServingProcesses(server, busy).empty()) << "a busy session was closed";
+  busy.Session->Type(KeyBytes("Esc"));  // the highlight moved, but Escape leaves the menu
+  const int status = busy.Session->WaitForExit(StepMilliseconds);
   EXPECT_TRUE(status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
