@@ -449,7 +449,8 @@ TEST(LauncherTest, AnEndSignalDuringTheSetUpEndsItWithTheSignalsCode) {
     SCOPED_TRACE(each.Name);
     const Workspace temporary;
     ZolRun run;
-    run.Environment = {"TMPDIR=" + temporary.Path()};
+    // A sanitized build's leak check cannot run under ptrace, and would end zol with 1.
+    run.Environment = {"TMPDIR=" + temporary.Path(), "ASAN_OPTIONS=detect_leaks=0"};
     run.Wrapper = {strace, "-qq",           "-o", "/dev/null",
                    "-e",   "trace=/^mkdir", "-e", "inject=/^mkdir:delay_exit=1000000"};
     const std::unique_ptr<PtySession> session = StartZol(run);
