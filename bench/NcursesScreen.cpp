@@ -28,9 +28,9 @@ int PairOf(int foreground, int background) {
 int ColourNumber(Terminal::ColourDepth depth, int colour) {
   switch (depth) {
     case Terminal::ColourDepth::TrueColour:
-      return static_cast<int>(Terminal::VgaColours[colour]);
+      return static_cast<int>(Render::VgaPalette[colour].Packed());
     case Terminal::ColourDepth::Palette256:
-      return Terminal::NearestPaletteEntry(Terminal::VgaColours[colour]);
+      return Terminal::NearestPaletteEntry(Render::VgaPalette[colour]);
     default:
       return Terminal::AnsiColourOf(colour & 7) + (colour & 8);
   }

@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "support/Emulator.h"
 #include "NcursesScreen.h"
 #include "Tour.h"
-#include "support/TracedTour.h"
 #include "host/terminal/Capabilities.h"
 #include "host/terminal/Presenter.h"
+#include "host/terminal/Terminfo.h"
+#include "support/Emulator.h"
+#include "support/TracedTour.h"
 #include "support/Workspace.h"
 
 namespace {

@@ -3,16 +3,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/PrintableText.h"
 #include "host/terminal/Start.h"
 #include "host/window/Start.h"
 
 namespace {
 
-// The program's name as the user started it, for messages.
+// The program's name as the user started it, for messages, in printable ASCII.
 const char* ProgramName(const char* argv0) {
   if (argv0 == nullptr || argv0[0] == '\0') return "Zol-05.Exe";
   const char* slash = std::strrchr(argv0, '/');
-  return slash != nullptr ? slash + 1 : argv0;
+  static char name[64];
+  return PrintableText::Copy(slash != nullptr ? slash + 1 : argv0, name, sizeof name);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "host/PcKeyboard.h"
+
 namespace WheelScroll {
 
 void Accumulator::AddNotches(double notches) {
@@ -20,12 +22,12 @@ bool Accumulator::TakeKey(Pc::KeyStroke& key) {
   constexpr double Margin = 1e-9;
   if (rows_ >= 1 - Margin) {
     rows_ = std::max(0.0, rows_ - 1);
-    key = Pc::KeyStroke{0, 80};  // Down
+    key = PcKeyboard::KeyStrokeOf(PcKeyboard::Down);
     return true;
   }
   if (rows_ <= -1 + Margin) {
     rows_ = std::min(0.0, rows_ + 1);
-    key = Pc::KeyStroke{0, 72};  // Up
+    key = PcKeyboard::KeyStrokeOf(PcKeyboard::Up);
     return true;
   }
   return false;

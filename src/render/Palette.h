@@ -15,6 +15,10 @@ struct Rgb {
     return Red == other.Red && Green == other.Green && Blue == other.Blue;
   }
   bool operator!=(const Rgb& other) const { return !(*this == other); }
+  // The colour as 0xRRGGBB.
+  constexpr std::uint32_t Packed() const {
+    return static_cast<std::uint32_t>(Red) << 16 | static_cast<std::uint32_t>(Green) << 8 | Blue;
+  }
 };
 
 constexpr int PaletteColours = 16;

@@ -20,3 +20,6 @@ double ProcessorSeconds(pid_t process);
 
 // The processor time of the ended and reaped children of this process so far, in seconds.
 double ChildrenProcessorSeconds();
+
+// True when the process is blocked in a write() (its terminal full, say).
+bool BlockedInWrite(pid_t process);

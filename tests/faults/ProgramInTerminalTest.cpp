@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -18,11 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "support/Navigation.h"
 #include "Processes.h"
+#include "host/HostClock.h"
+#include "shell/Edition.h"
+#include "support/Navigation.h"
 #include "support/PtySession.h"
 #include "support/Screens.h"
-#include "shell/Edition.h"
 #include "support/Workspace.h"
 
 namespace {
@@ -45,6 +47,28 @@ bool ExitedWith(int status, int code) {
 void ExpectTerminalHandedBack(const PtySession& session) {
   EXPECT_TRUE(SameModes(session.Modes(), session.ModesBefore()));
   EXPECT_TRUE(session.Screen().CursorVisible());
+}
+
+// The first cell whose glyph neither ASCII nor an 8-bit set this UTF-8 emulator cannot read
+// (U+FFFD) nor the VT100's line-drawing set (its lines, checkerboard, bullet, degree sign and the
+// like, as the emulator shows them) has, as "column,row: code"; empty when there is none.
+std::string GlyphsOutsideAnEightBitSet(const Emulator& screen) {
+  const auto lineDrawing = [](std::uint32_t glyph) {
+    for (std::uint32_t other :
+         {0x2592u, 0x25C6u, 0xB0u, 0xB1u, 0xB7u, 0x2264u, 0x2265u, 0x3C0u, 0xA3u, 0x2260u, 0x2409u,
+          0x240Cu, 0x240Du, 0x240Au, 0x2424u, 0x240Bu}) {
+      if (glyph == other) return true;
+    }
+    return glyph >= 0x2500 && glyph <= 0x257F;
+  };
+  for (int row = 0; row < 25; row++) {
+    for (int column = 0; column < 80; column++) {
+      const std::uint32_t glyph = screen.GlyphAt(column, row);
+      if (glyph < 0x7F || glyph == 0xFFFD || lineDrawing(glyph)) continue;
+      return std::to_string(column) + "," + std::to_string(row) + ": " + std::to_string(glyph);
+    }
+  }
+  return std::string();
 }
 
 class ProgramInTerminal : public ::testing::Test {
@@ -234,6 +258,30 @@ TEST_F(ProgramInTerminal, InputHungUpAloneEndsItPromptlyAndHandsTheOutputBack) {
   ExpectPromptEndWhenInputGoes(*this, GoneAway::OnlyItsInput);
 }
 
+TEST_F(ProgramInTerminal, AnEndSignalEndsItWithinASecondOrSoWhenItsTerminalStoppedReading) {
+  // A stalled caller's connection: the terminal reads nothing more, and the program blocks in its
+  // write of a frame once the terminal's buffer is full. The end signal must still end it, with
+  // its code, and nothing on its way out may wait on that terminal.
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    std::unique_ptr<PtySession> session = Start();
+    ASSERT_TRUE(WalkTo(*session, Article.Keys));
+    // Each resize signal repaints the whole screen, until the unread terminal is full.
+    for (int repaint = 0; repaint < 1000 && !BlockedInWrite(session->Pid()); repaint++) {
+      session->Signal(SIGWINCH);
+      usleep(5000);
+    }
+    ASSERT_TRUE(BlockedInWrite(session->Pid())) << "the terminal never filled";
+    const long long sent = HostClock::NowMilliseconds();
+    session->Signal(signal);
+    const int status = session->WaitForExitUnread(3000);
+    const long long took = HostClock::NowMilliseconds() - sent;
+    EXPECT_TRUE(ExitedWith(status, 128 + signal)) << status;
+    EXPECT_LT(took, 3000);
+    ::testing::Test::RecordProperty("EndAfterSignalMilliseconds", std::to_string(took));
+  }
+}
+
 TEST_F(ProgramInTerminal, AStopHandsTheTerminalBackAndAResumeRepaintsWhereItWas) {
   // Ctrl-Z typed and SIGTSTP sent the program answers: it hands the terminal back, the cursor
   // shown on a fresh line under the picture (the last row, which scrolled up), before it stops.
@@ -380,15 +428,152 @@ TEST_F(ProgramInTerminal, WithoutUtf8TheClosestCharactersAndANoteAtTheEnd) {
   session->Type("\x1b");
   EXPECT_TRUE(ExitedWith(session->WaitForExit(), 0));
   EXPECT_TRUE(session->Screen().Shows("this terminal's character set is ISO-8859-1, not UTF-8"));
-  // Above ASCII only what Latin-1 has (which this UTF-8 emulator cannot read): no box drawing,
-  // no blocks.
-  for (int row = 0; row < 25; row++) {
-    for (int column = 0; column < 80; column++) {
-      const std::uint32_t glyph = session->Screen().GlyphAt(column, row);
-      EXPECT_TRUE(glyph < 0x7F || glyph == 0xFFFD) << column << "," << row << ": " << glyph;
-    }
-  }
+  // Above ASCII only what Latin-1 has (which this UTF-8 emulator cannot read) and the lines of
+  // the terminal's line-drawing set: no blocks.
+  EXPECT_EQ(GlyphsOutsideAnEightBitSet(session->Screen()), "");
   ExpectTerminalHandedBack(*session);
+}
+
+TEST_F(ProgramInTerminal, WithoutALocaleTheTerminalIsAskedWhetherItDecodesUtf8) {
+  // The C and POSIX locales, or none, say nothing of the terminal: an ssh session without LANG
+  // usually sits in a UTF-8 terminal, but xterm and others started under LANG=C do not decode it.
+  // The program asks (a letter of two bytes in UTF-8, then where the cursor went) and shows the
+  // terminal that answers "two cells" ASCII and its line-drawing set, saying so at the end.
+  const struct {
+    const char* Name;
+    const char* Locale;  // null for none
+    const char* Report;  // the terminal's answer to where the cursor went; null for none
+    bool Utf8;
+  } table[] = {
+      {"no locale, a terminal without UTF-8", nullptr, "\x1b[2;3R", false},
+      {"LANG=C, a terminal without UTF-8", "LANG=C", "\x1b[2;3R", false},
+      {"LC_ALL=POSIX, a terminal without UTF-8", "LC_ALL=POSIX", "\x1b[2;3R", false},
+      {"no locale, a UTF-8 terminal", nullptr, "\x1b[2;2R", true},
+      {"LANG=C, a UTF-8 terminal", "LANG=C", "\x1b[2;2R", true},
+      {"no locale, a terminal that does not answer", nullptr, nullptr, true},
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE(row.Name);
+    Launch launch;
+    launch.Environment = {"TERM=xterm-256color", "COLORTERM=truecolor", "PATH=/usr/bin:/bin"};
+    if (row.Locale != nullptr) launch.Environment.push_back(row.Locale);
+    std::unique_ptr<PtySession> session = Start(launch);
+    const auto asked = [&session](const Emulator&) {
+      return session->Sent().find("\xc3\xa9\x1b[6n") != std::string::npos;
+    };
+    ASSERT_TRUE(session->WaitFor(asked)) << "the question never came";
+    const std::size_t question = session->Sent().find("\xc3\xa9\x1b[6n") + 6;
+    const long long answered = HostClock::NowMilliseconds();
+    if (row.Report != nullptr) session->Type(std::string(row.Report) + "\x1b[?64;1;2;6c");
+    ASSERT_TRUE(session->WaitFor([&](const Emulator&) {
+      return session->Sent().size() > question + 200;  // the first frame
+    }));
+    ::testing::Test::RecordProperty(std::string("FirstFrameAfterTheAnswer ") + row.Name,
+                                    std::to_string(HostClock::NowMilliseconds() - answered));
+    if (row.Utf8) {
+      EXPECT_TRUE(ShowsScreenAfter(*session, ""));  // exactly the PC's screen, glyphs and all
+    } else {  // the menu's letters where they belong, whatever stands in for its blocks
+      const Headless::Frame menu = HeadlessFrames("").Frames[0];
+      EXPECT_TRUE(session->WaitFor([&menu](const Emulator& screen) {
+        for (int y = 0; y < 25; y++) {
+          for (int x = 0; x < 80; x++) {
+            const std::uint8_t c = menu.CharAt(x + 1, y + 1);
+            const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+            if (letter && screen.GlyphAt(x, y) != c) return false;
+          }
+        }
+        return true;
+      })) << ScreenText(session->Screen());
+    }
+    session->Type("\x1b");
+    EXPECT_TRUE(ExitedWith(session->WaitForExit(), 0));
+    const std::string after = session->Sent().substr(question);
+    const bool utf8Sent = std::find_if(after.begin(), after.end(), [](char c) {
+                            return static_cast<unsigned char>(c) >= 0x80;
+                          }) != after.end();
+    EXPECT_EQ(utf8Sent, row.Utf8);
+    EXPECT_EQ(session->Screen().Shows("does not decode UTF-8"), !row.Utf8);
+    if (!row.Utf8) {
+      EXPECT_EQ(GlyphsOutsideAnEightBitSet(session->Screen()), "");
+    }
+    ExpectTerminalHandedBack(*session);
+  }
+}
+
+TEST_F(ProgramInTerminal,
+       TextFromTheEnvironmentOrTheCommandLineReachesTheTerminalAsPrintableAscii) {
+  // A caller over ssh may set LANG and LC_*: a locale's name (its character set is named in the
+  // closing note) or a bad colour choice (echoed on the standard error) must not set the
+  // window's title, switch screens or do anything else on the user's terminal.
+  const std::string title = "\x1b]2;owned\x07";
+  const struct {
+    const char* Name;
+    std::vector<std::string> Environment;
+    std::vector<std::string> Arguments;
+    int ExitCode;
+    const char* Shown;
+  } table[] = {
+      {"a locale's character set",
+       {"LC_ALL=xx." + title, "TERM=xterm-256color", "PATH=/usr/bin:/bin"},
+       {},
+       0,
+       "this terminal's character set is ?]2;owned?, not UTF-8"},
+      {"ZOL_COLOURS",
+       {"ZOL_COLOURS=\x1b[?1049h" + title, "TERM=xterm-256color", "PATH=/usr/bin:/bin"},
+       {},
+       1,
+       "ZOL_COLOURS takes 24bit, 256, 16 or mono, not \"?[?1049h?]2;owned?\""},
+      {"--colours",
+       {"TERM=xterm-256color", "PATH=/usr/bin:/bin"},
+       {"--colours", "\x1b[?1049h" + title},
+       1,
+       "--colours takes 24bit, 256, 16 or mono, not \"?[?1049h?]2;owned?\""},
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE(row.Name);
+    Launch launch;
+    launch.Environment = row.Environment;
+    launch.Arguments = row.Arguments;
+    std::unique_ptr<PtySession> session = Start(launch);
+    if (row.ExitCode == 0) {
+      ASSERT_TRUE(session->WaitFor([](const Emulator& s) { return s.Shows("#"); }));
+      session->Type("\x1b");
+    }
+    EXPECT_TRUE(ExitedWith(session->WaitForExit(), row.ExitCode));
+    EXPECT_TRUE(session->Screen().Shows(row.Shown)) << ScreenText(session->Screen());
+    EXPECT_EQ(session->Sent().find("\x1b]"), std::string::npos);
+    EXPECT_EQ(session->Sent().find("\x1b[?1049h"), std::string::npos);
+    EXPECT_EQ(session->Sent().find('\a'), std::string::npos);
+  }
+}
+
+TEST_F(ProgramInTerminal, AnswersToTheStartQuestionNeverReachTheShellAfterAQuickEnd) {
+  // Started from a folder without Zol-05.Exe, the program ends with run-time error 002 moments
+  // after it asked its terminal at start. A terminal that answers late (a slow link), or never,
+  // must leave nothing in the terminal's input for the shell to read, and the end waits under a
+  // second for that.
+  const std::string answers =
+      "\x1bP1$r0;48:2::1:2:3m\x1b\\\x1bP1+r524742=38\x1b\\\x1b[>41;390;0c\x1b[?64;1;2;6c";
+  Workspace elsewhere;
+  for (const bool answering : {true, false}) {
+    SCOPED_TRACE(answering ? "answers 300 ms late" : "no answers");
+    Launch launch;
+    launch.Environment = {"TERM=xterm-256color", "PATH=/usr/bin:/bin"};
+    PtySession session(folder_.PathOf(ExecutableName), elsewhere.Path(), launch);
+    ASSERT_TRUE(session.WaitFor([&session](const Emulator&) {
+      return session.Sent().find("\x1b[c") != std::string::npos;
+    })) << "the question never came";
+    const long long asked = HostClock::NowMilliseconds();
+    if (answering) {
+      usleep(300 * 1000);
+      session.Type(answers);
+    }
+    EXPECT_TRUE(ExitedWith(session.WaitForExit(), 2));
+    EXPECT_LT(HostClock::NowMilliseconds() - asked, 1500);
+    EXPECT_TRUE(session.Screen().Shows("Runtime error 002"));
+    EXPECT_EQ(session.TakeUnreadInput(), "");
+    ExpectTerminalHandedBack(session);
+  }
 }
 
 }  // namespace

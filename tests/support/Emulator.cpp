@@ -29,16 +29,16 @@ std::string Utf8(std::uint32_t code) {
 // True when the emulator's colour is the attribute colour as the depth sends it.
 bool ColourMatches(const VTermColor& colour, int attributeColour, bool foreground,
                    Terminal::ColourDepth depth) {
-  const std::uint32_t rgb = Terminal::VgaColours[attributeColour];
+  const Render::Rgb& rgb = Render::VgaPalette[attributeColour];
   switch (depth) {
     case Terminal::ColourDepth::TrueColour:
-      return VTERM_COLOR_IS_RGB(&colour) && colour.rgb.red == ((rgb >> 16) & 0xFF) &&
-             colour.rgb.green == ((rgb >> 8) & 0xFF) && colour.rgb.blue == (rgb & 0xFF);
+      return VTERM_COLOR_IS_RGB(&colour) && colour.rgb.red == rgb.Red &&
+             colour.rgb.green == rgb.Green && colour.rgb.blue == rgb.Blue;
     case Terminal::ColourDepth::Palette256: {
       static const std::array<int, 16> entries = [] {
         std::array<int, 16> nearest{};
         for (std::size_t c = 0; c < 16; c++)
-          nearest[c] = Terminal::NearestPaletteEntry(Terminal::VgaColours[c]);
+          nearest[c] = Terminal::NearestPaletteEntry(Render::VgaPalette[c]);
         return nearest;
       }();
       return VTERM_COLOR_IS_INDEXED(&colour) &&
@@ -205,9 +205,9 @@ void Emulator::ToPcCells(std::uint8_t* cells) const {
   }();
   const auto vgaColour = [](const VTermColor& colour) {
     for (int index = 0; index < 16; index++) {
-      const std::uint32_t rgb = Terminal::VgaColours[index];
-      if (VTERM_COLOR_IS_RGB(&colour) && colour.rgb.red == ((rgb >> 16) & 0xFF) &&
-          colour.rgb.green == ((rgb >> 8) & 0xFF) && colour.rgb.blue == (rgb & 0xFF)) {
+      const Render::Rgb& rgb = Render::VgaPalette[index];
+      if (VTERM_COLOR_IS_RGB(&colour) && colour.rgb.red == rgb.Red &&
+          colour.rgb.green == rgb.Green && colour.rgb.blue == rgb.Blue) {
         return index;
       }
     }

@@ -234,6 +234,17 @@ int PtySession::WaitForExit(int timeoutMilliseconds) {
   return status;
 }
 
+int PtySession::WaitForExitUnread(int timeoutMilliseconds) {
+  const long long deadline = HostClock::NowMilliseconds() + timeoutMilliseconds;
+  int status = 0;
+  while (waitpid(shell_, &status, WNOHANG) == 0) {
+    if (HostClock::NowMilliseconds() >= deadline) return -1;
+    usleep(5000);
+  }
+  exited_ = true;
+  return status;
+}
+
 bool PtySession::WaitForStop(int timeoutMilliseconds) {
   const long long deadline = HostClock::NowMilliseconds() + timeoutMilliseconds;
   while (ProcessState(child_) != 'T') {
@@ -241,6 +252,23 @@ bool PtySession::WaitForStop(int timeoutMilliseconds) {
     ReadOutput(10);
   }
   return true;
+}
+
+std::string PtySession::TakeUnreadInput() {
+  // Without line editing for the read, so that a line not ended yet shows too.
+  termios modes = Modes();
+  termios raw = modes;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(slave_, TCSANOW, &raw);
+  std::string input;
+  char bytes[4096];
+  for (ssize_t count; (count = read(slave_, bytes, sizeof bytes)) > 0;) {
+    input.append(bytes, static_cast<std::size_t>(count));
+  }
+  tcsetattr(slave_, TCSANOW, &modes);
+  return input;
 }
 
 termios PtySession::Modes() const {

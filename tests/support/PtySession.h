@@ -61,8 +61,15 @@ class PtySession {
   // Waits for the program to end and reads the rest of its output; the wait status, or -1 when
   // it still runs after the timeout.
   int WaitForExit(int timeoutMilliseconds = 3000);
+  // The same while nothing reads what the program writes, as a terminal that has stopped
+  // reading: what it wrote stays unread.
+  int WaitForExitUnread(int timeoutMilliseconds = 3000);
   // Waits for the program to stop (Ctrl-Z); false when it did not.
   bool WaitForStop(int timeoutMilliseconds = 3000);
+
+  // Takes what was typed on the terminal (or answered by it) and nobody read: what a shell would
+  // read next once the program has ended.
+  std::string TakeUnreadInput();
 
   // The terminal's modes as they are now, and as they were before the program started.
   termios Modes() const;

@@ -53,6 +53,10 @@ class ChildProgram {
   std::optional<int> WaitForExit(int milliseconds);
   // True while the program has not ended.
   bool Running();
+  // Waits up to the time until the program sleeps without using the processor for a while, as it
+  // does when it waits for a key (keys typed while it still draws may be thrown away, as the PC's
+  // program flushes the keyboard before it reads); false when it never did.
+  bool WaitUntilIdle(int milliseconds);
 
  private:
   pid_t pid_ = -1;

@@ -5,20 +5,16 @@
 #include <algorithm>
 
 #include "platform/Cp437.h"
+#include "render/Palette.h"
 
 namespace Ans {
 
 namespace {
 
-// The 16 colours of the VGA text modes, in attribute order, as 0xRRGGBB.
-constexpr std::uint32_t VgaColours[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-
 // "R;G;B" of a colour, for SGR 38;2 and 48;2.
-std::string RgbParameters(std::uint32_t colour) {
-  return std::to_string(colour >> 16) + ";" + std::to_string((colour >> 8) & 0xFF) + ";" +
-         std::to_string(colour & 0xFF);
+std::string RgbParameters(const Render::Rgb& colour) {
+  return std::to_string(colour.Red) + ";" + std::to_string(colour.Green) + ";" +
+         std::to_string(colour.Blue);
 }
 
 // The SGR sequence that shows an attribute.
@@ -26,8 +22,8 @@ std::string AttributeSgr(std::uint8_t attribute, bool iceColours) {
   const bool bit7 = (attribute & 0x80) != 0;
   const int foreground = attribute & 0x0F;
   const int background = ((attribute >> 4) & 0x07) + (iceColours && bit7 ? 8 : 0);
-  std::string sgr = "\x1b[0;38;2;" + RgbParameters(VgaColours[foreground]) + ";48;2;" +
-                    RgbParameters(VgaColours[background]);
+  std::string sgr = "\x1b[0;38;2;" + RgbParameters(Render::VgaPalette[foreground]) + ";48;2;" +
+                    RgbParameters(Render::VgaPalette[background]);
   if (bit7 && !iceColours) sgr += ";5";
   return sgr + "m";
 }

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "host/PcKeyboard.h"
 #include "host/RunMagazine.h"
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
@@ -16,6 +17,10 @@
 namespace Headless {
 
 namespace {
+
+// The keystroke the scripts name the break key by (Ctrl with Scroll Lock, as the PC's Ctrl-Break
+// is read); the host sets the break flag for it instead of typing it.
+constexpr Pc::KeyStroke BreakKey{0x03, 0x46};
 
 // Thrown through the program when it ends, and when it waits after the last key group.
 struct ProgramEnded {
@@ -32,7 +37,7 @@ class ScriptedHost : public Pc::Host {
     result_.Frames.push_back(CaptureFrame());
     if (next_ == keys_.size()) throw KeysRanOut{};
     for (const Pc::KeyStroke& key : keys_[next_]) {
-      if (key.Char == 0x03 && key.Scan == 0x46) {
+      if (key.Char == BreakKey.Char && key.Scan == BreakKey.Scan) {
         Pc::BreakPending = 1;  // the break key sets the flag; it is no keystroke
       } else {
         Pc::PushKey(key);
@@ -50,19 +55,23 @@ class ScriptedHost : public Pc::Host {
   std::size_t next_ = 0;
 };
 
-// The keystroke of a key name.
+// The keystroke of a key name: a named key of the PC's keyboard, the space bar, the break key, or
+// one printable character.
 Pc::KeyStroke KeyNamed(const std::string& name) {
-  static const std::map<std::string, Pc::KeyStroke> named = {
-      {"Up", {0, 72}},     {"Down", {0, 80}}, {"Left", {0, 75}},   {"Right", {0, 77}},
-      {"PgUp", {0, 73}},   {"PgDn", {0, 81}}, {"Home", {0, 71}},   {"End", {0, 79}},
-      {"Enter", {13, 28}}, {"Esc", {27, 1}},  {"Space", {32, 57}}, {"Break", {0x03, 0x46}},
-      {"F1", {0, 59}},     {"F2", {0, 60}},   {"F3", {0, 61}},     {"F4", {0, 62}},
-      {"F5", {0, 63}},     {"F6", {0, 64}},   {"F7", {0, 65}},     {"F8", {0, 66}},
-      {"F9", {0, 67}},     {"F10", {0, 68}},
+  using namespace PcKeyboard;
+  static const std::map<std::string, NamedKey> named = {
+      {"Up", Up},         {"Down", Down}, {"Left", Left}, {"Right", Right}, {"PgUp", PageUp},
+      {"PgDn", PageDown}, {"Home", Home}, {"End", End},   {"Enter", Enter}, {"Esc", Escape},
+      {"F1", F1},         {"F2", F2},     {"F3", F3},     {"F4", F4},       {"F5", F5},
+      {"F6", F6},         {"F7", F7},     {"F8", F8},     {"F9", F9},       {"F10", F10},
   };
   const auto found = named.find(name);
-  if (found != named.end()) return found->second;
-  if (name.size() == 1) return {static_cast<std::uint8_t>(name[0]), 0};
+  if (found != named.end()) return KeyStrokeOf(found->second);
+  if (name == "Space") return CharacterKeyStroke(' ');
+  if (name == "Break") return BreakKey;
+  if (name.size() == 1 && CharacterKeyStroke(static_cast<std::uint8_t>(name[0])).Char != 0) {
+    return CharacterKeyStroke(static_cast<std::uint8_t>(name[0]));
+  }
   throw std::invalid_argument("unknown key name: " + name);
 }
 

@@ -1,8 +1,8 @@
-// What the user's terminal can do and the control strings it takes, from the system's terminfo
-// database (through ncurses' terminfo library), with xterm's own as the fallback when the database
-// has no entry for the terminal. Also formats the strings that take parameters (cursor moves, the
-// scroll region, scrolls, erases); where the terminal's string is the standard ECMA-48 control,
-// its parameters' defaults are left out, as that standard allows.
+// What the user's terminal can do and the control strings it takes: the description (from the
+// system's terminfo database, Terminfo.h, or xterm's own, built in here for a terminal without
+// an entry, and for systems without the database), and what of it the program may trust where it
+// runs. The strings that take parameters are formatted by ControlStrings.h. Nothing here needs
+// the terminfo library.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,7 @@ namespace Terminal {
 
 // One control string of the terminal, held in place; empty when the terminal has none.
 struct ControlString {
-  static constexpr int Capacity = 64;
+  static constexpr int Capacity = 96;  // the longest line-drawing pairs (acsc) fit
   char Text[Capacity] = {};
   int Length = 0;
 
@@ -49,6 +49,13 @@ struct Capabilities {
   ControlString EraseLine;       // erase to the end of the row (el)
   ControlString ScrollForward;   // scroll up one row at the bottom of the region (ind)
   ControlString ScrollReverse;   // scroll down one row at its top (ri)
+  // The line-drawing set (the VT100's special graphics): the pairs of each line-drawing glyph's
+  // VT100 name and the character that shows it (acsc), switching to the set and back (smacs,
+  // rmacs), and what makes it switchable at all (enacs), sent with the take-over.
+  ControlString LineDrawingPairs;
+  ControlString LineDrawingOn;
+  ControlString LineDrawingOff;
+  ControlString LineDrawingEnable;
 
   // Strings with parameters, as terminfo writes them; formatted by the functions below.
   ControlString CursorAddress;    // cup: row, column
@@ -59,6 +66,12 @@ struct Capabilities {
   ControlString ScrollReverseBy;  // rin: rows
   ControlString EraseCharacters;  // ech: cells
   ControlString Repeat;           // rep: a character, how many times
+
+  // Formats a string of the description's own form with up to two parameters into out
+  // (ControlString::Capacity bytes): its length, 0 when it does not format. Null where every
+  // string is one of the standard controls below (the built-in set).
+  int (*FormatDescribed)(const ControlString& capability, int first, int second,
+                         char* out) = nullptr;
 
   // Which of those are the ECMA-48 controls themselves (CUP, HPA, CUF, DECSTBM, SU, SD, ECH).
   bool StandardCursorAddress = false;
@@ -76,10 +89,6 @@ struct Capabilities {
   bool Usable() const { return CursorAddress.Present(); }
 };
 
-// The capabilities of the terminal the name (TERM) stands for; xterm's when the name is empty or
-// the database has no entry for it.
-Capabilities LoadCapabilities(const char* name);
-
 // xterm's capabilities, built in.
 Capabilities XtermCapabilities();
 
@@ -92,6 +101,10 @@ struct Surroundings {
   bool InsideTmux = false;     // tmux with TMUX
 };
 
+// True for the names of GNU screen's own descriptions: screen, screen-256color,
+// screen.xterm-256color.
+bool NamesScreen(const char* term);
+
 // The capabilities the program may rely on there, the description's less what is known to go
 // wrong: no repeat (REP) in UTF-8, where many terminals that take xterm's name repeat only ASCII
 // or nothing (ncurses never sends it there either), nor inside screen or tmux, which repeat
@@ -100,22 +113,23 @@ struct Surroundings {
 // otherwise.
 Capabilities TrustedCapabilities(const Capabilities& described, const Surroundings& where);
 
-// The formatted strings, written to out (room for ControlString::Capacity bytes); each returns
-// its length, or 0 when the terminal has no such string. Rows and columns count from 0.
-int FormatCursorAddress(const Capabilities& terminal, int column, int row, char* out);
-int FormatColumnAddress(const Capabilities& terminal, int column, char* out);
-int FormatCursorRight(const Capabilities& terminal, int count, char* out);
-// The region from the top row to the bottom row; a region of all the terminal's rows (given)
-// is the reset.
-int FormatScrollRegion(const Capabilities& terminal, int top, int bottom, int terminalRows,
-                       char* out);
-// Scrolls the region up (content moves up, new rows at the bottom) or down by the rows, with the
-// cursor anywhere in it; 0 when the terminal cannot do it without moving the cursor first.
-int FormatScrollUp(const Capabilities& terminal, int rows, char* out);
-int FormatScrollDown(const Capabilities& terminal, int rows, char* out);
-// Erases the cells from the cursor on, the cursor staying.
-int FormatEraseCharacters(const Capabilities& terminal, int cells, char* out);
-// Repeats the glyph just written the times more (ECMA-48 REP); 0 when the terminal cannot.
-int FormatRepeat(const Capabilities& terminal, int times, char* out);
+// The capabilities the program reads from a description: terminfo's name, where each goes, and
+// xterm's own value.
+struct StringCapability {
+  const char* Name;
+  ControlString Capabilities::*Field;
+  const char* Xterm;
+};
+constexpr int StringCapabilityCount = 28;
+extern const StringCapability StringCapabilities[StringCapabilityCount];
+
+// The keys the program reads from a description: terminfo's name, the key, xterm's own string.
+struct KeyCapability {
+  const char* Name;
+  NamedKey Key;
+  const char* Xterm;
+};
+constexpr int KeyCapabilityCount = 23;
+extern const KeyCapability KeyCapabilities[KeyCapabilityCount];
 
 }  // namespace Terminal

@@ -1,15 +1,10 @@
-// The terminal's colour depth, the PC's palette, and its colours in SGR form at every depth.
+// The terminal's colour depth, and the VGA's colours in SGR form at every depth.
 #include "host/terminal/Colours.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace Terminal {
-
-const std::uint32_t VgaColours[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
 
 namespace {
 
@@ -23,11 +18,8 @@ constexpr int LightLuminance = 110;
 
 // The luminance of a PC colour, 0-255, weighted as the eye sees red, green and blue.
 int Luminance(int colour) {
-  const std::uint32_t rgb = VgaColours[colour];
-  const int red = static_cast<int>((rgb >> 16) & 0xFF);
-  const int green = static_cast<int>((rgb >> 8) & 0xFF);
-  const int blue = static_cast<int>(rgb & 0xFF);
-  return (299 * red + 587 * green + 114 * blue) / 1000;
+  const Render::Rgb& rgb = Render::VgaPalette[colour];
+  return (299 * rgb.Red + 587 * rgb.Green + 114 * rgb.Blue) / 1000;
 }
 
 // True when the text is set and not empty.
@@ -67,6 +59,22 @@ SgrParameters Format(const char* format, Values... values) {
   return parameters;
 }
 
+// The parameters that set a colour at the depth: 24-bit and 256-colour forms after their
+// introducer (38 for the foreground, 48 for the background), else the ANSI colour's own number.
+SgrParameters ColourParameters(ColourDepth depth, const Render::Rgb& colour, int introducer,
+                               int ansi) {
+  switch (depth) {
+    case ColourDepth::TrueColour:
+      return Format("%d;2;%d;%d;%d", introducer, colour.Red, colour.Green, colour.Blue);
+    case ColourDepth::Palette256:
+      return Format("%d;5;%d", introducer, NearestPaletteEntry(colour));
+    case ColourDepth::Ansi16:
+    case ColourDepth::Monochrome:
+      break;
+  }
+  return Format("%d", ansi);
+}
+
 }  // namespace
 
 ColourDepth PickColourDepth(const ColourFacts& facts, DirectColourAnswer answer) {
@@ -74,11 +82,12 @@ ColourDepth PickColourDepth(const ColourFacts& facts, DirectColourAnswer answer)
   // A terminal described without colours has none, whatever else the environment says.
   if (facts.TerminfoColours < 8) return ColourDepth::Monochrome;
   if (IsSet(facts.NoColor) || NamesLinuxConsole(facts.Term)) return ColourDepth::Ansi16;
-  if (answer == DirectColourAnswer::Yes || SaysTrueColour(facts.ColorTerm) ||
-      facts.TerminfoDirect || facts.TerminfoColours >= DirectColours) {
+  const bool outsideScreen = !facts.InsideScreen;
+  if (outsideScreen && (answer == DirectColourAnswer::Yes || SaysTrueColour(facts.ColorTerm) ||
+                        facts.TerminfoDirect || facts.TerminfoColours >= DirectColours)) {
     return ColourDepth::TrueColour;
   }
-  if (answer == DirectColourAnswer::Palette || facts.TerminfoColours >= 256 ||
+  if ((outsideScreen && answer == DirectColourAnswer::Palette) || facts.TerminfoColours >= 256 ||
       (IsSet(facts.Term) && std::strstr(facts.Term, "256color") != nullptr)) {
     return ColourDepth::Palette256;
   }
@@ -116,10 +125,10 @@ MonochromeLook MonochromeOf(int foreground, int background, bool blank) {
   return MonochromeLook{foreground >= 9, false};
 }
 
-int NearestPaletteEntry(std::uint32_t rgb) {
-  const int red = static_cast<int>((rgb >> 16) & 0xFF);
-  const int green = static_cast<int>((rgb >> 8) & 0xFF);
-  const int blue = static_cast<int>(rgb & 0xFF);
+int NearestPaletteEntry(const Render::Rgb& colour) {
+  const int red = colour.Red;
+  const int green = colour.Green;
+  const int blue = colour.Blue;
   int best = 16;
   long bestDistance = -1;
   for (int entry = 16; entry < 256; entry++) {
@@ -141,32 +150,13 @@ int AnsiColourOf(int attributeColour) {
 }
 
 SgrParameters ForegroundParameters(ColourDepth depth, int colour) {
-  const std::uint32_t rgb = VgaColours[colour & 15];
-  switch (depth) {
-    case ColourDepth::TrueColour:
-      return Format("38;2;%u;%u;%u", (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-    case ColourDepth::Palette256:
-      return Format("38;5;%d", NearestPaletteEntry(rgb));
-    case ColourDepth::Ansi16:
-    case ColourDepth::Monochrome:
-      break;
-  }
   const int base = (colour & 8) != 0 ? 90 : 30;  // the bright colours without bold
-  return Format("%d", base + AnsiColourOf(colour & 7));
+  return ColourParameters(depth, Render::VgaPalette[colour & 15], 38,
+                          base + AnsiColourOf(colour & 7));
 }
 
 SgrParameters BackgroundParameters(ColourDepth depth, int colour) {
-  const std::uint32_t rgb = VgaColours[colour & 7];
-  switch (depth) {
-    case ColourDepth::TrueColour:
-      return Format("48;2;%u;%u;%u", (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-    case ColourDepth::Palette256:
-      return Format("48;5;%d", NearestPaletteEntry(rgb));
-    case ColourDepth::Ansi16:
-    case ColourDepth::Monochrome:
-      break;
-  }
-  return Format("%d", 40 + AnsiColourOf(colour & 7));
+  return ColourParameters(depth, Render::VgaPalette[colour & 7], 48, 40 + AnsiColourOf(colour & 7));
 }
 
 }  // namespace Terminal

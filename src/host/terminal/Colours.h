@@ -1,9 +1,11 @@
-// The terminal's colours: how many it takes (picked from the environment), the PC's 16 text-mode
-// colours, and the SGR parameters that show an attribute's colours at each depth.
+// The terminal's colours: how many it takes (picked from the environment), and the SGR parameters
+// that show an attribute's colours (the VGA's, render/Palette.h) at each depth.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+
+#include "render/Palette.h"
 
 namespace Terminal {
 
@@ -21,6 +23,7 @@ struct ColourFacts {
   const char* NoColor = nullptr;      // NO_COLOR
   int TerminfoColours = -1;           // the colours the terminfo entry names; -1 when it names none
   bool TerminfoDirect = false;        // the entry's RGB or Tc flag: it takes 24-bit colours
+  bool InsideScreen = false;          // inside GNU screen (STY set, or TERM one of screen's)
   std::optional<ColourDepth> Chosen;  // the user's choice (--colours, ZOL_COLOURS)
 };
 
@@ -36,7 +39,10 @@ enum class DirectColourAnswer {
 // 16 for NO_COLOR and for the Linux console (whose palette is the VGA's); then 24-bit where the
 // terminal said so, COLORTERM says truecolor or 24bit, or the entry has RGB, Tc or 2^24 colours;
 // then the 256-colour table where the terminal named itself as taking it, the entry has 256 or
-// TERM names it; else the 16 ANSI colours.
+// TERM names it; else the 16 ANSI colours. Inside GNU screen, COLORTERM and the answers (which
+// screen passes on from the terminal outside it) describe that terminal, not screen, which shows
+// 24-bit colours as grey, white or black: there only the entry and TERM count, and never for
+// 24-bit colours.
 ColourDepth PickColourDepth(const ColourFacts& facts, DirectColourAnswer answer);
 
 // True when asking the terminal could change the depth: nothing else settles it.
@@ -55,12 +61,9 @@ struct MonochromeLook {
 // only its background.
 MonochromeLook MonochromeOf(int foreground, int background, bool blank);
 
-// The PC's 16 text-mode colours as 0xRRGGBB, in attribute order (blue, green, red, intensity).
-extern const std::uint32_t VgaColours[16];
-
 // The entry 16-255 of the 256-colour table nearest to an RGB colour (entries 0-15 follow the
 // user's theme and are never chosen).
-int NearestPaletteEntry(std::uint32_t rgb);
+int NearestPaletteEntry(const Render::Rgb& colour);
 
 // The ANSI colour number (0-7, red first) of an attribute colour (0-7, blue first).
 int AnsiColourOf(int attributeColour);

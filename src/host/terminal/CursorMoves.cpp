@@ -1,6 +1,7 @@
 // Costing the cursor moves by formatting each as it would be sent.
 #include "host/terminal/CursorMoves.h"
 
+#include "host/terminal/ControlStrings.h"
 #include "platform/Pc.h"
 
 namespace Terminal {

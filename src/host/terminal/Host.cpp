@@ -12,23 +12,24 @@
 #include "host/HostClock.h"
 #include "host/terminal/Modes.h"
 #include "host/terminal/Signals.h"
+#include "host/terminal/Size.h"
+#include "host/terminal/Writes.h"
 #include "platform/Dos.h"
+#include "render/Display.h"
 
 namespace Terminal {
 
 namespace {
 
-// Each phase of the PC's blink: 16 frames of the VGA's 70 Hz, on and then off.
-constexpr int BlinkPhaseMilliseconds = 229;
 // How long the program may draw before the screen is shown without a key wait, and how often it is
 // shown from then on (the progress bar at start). A key's redraw takes far less: it goes out whole,
 // in one write, at the next key wait.
 constexpr int ProgressFrameMilliseconds = 40;
 // Reads of typed bytes that CollectTypedKeys makes at most, so that a flood cannot hold it.
 constexpr int MostReadsPerCollect = 16;
-// How long the start waits for the terminal's answers when even its device attributes do not
-// come (a terminal that answers nothing); answers take a round trip, a few ms even over ssh.
-constexpr int AnswerDeadlineMilliseconds = 150;
+// How long the end after a signal waits at most for a terminal that does not take the hand-back
+// at once: one that has stopped reading must not hold the end (nor must one that is slow to).
+constexpr int EndWriteMilliseconds = 300;
 
 using HostClock::NowMilliseconds;
 
@@ -39,8 +40,6 @@ TerminalHost::TerminalHost(int inputFd, int outputFd, ColourDepth depth,
     : input_(inputFd),
       output_(outputFd),
       keyStrings_(terminal.Keys),
-      terminal_(terminal),
-      glyphs_(glyphs),
       presenter_(depth, terminal, glyphs),
       decoder_(&keyStrings_) {}
 
@@ -55,6 +54,7 @@ void TerminalHost::SetClosingNote(std::string_view note) {
 bool TerminalHost::Start() {
   if (tcgetattr(input_, &original_) != 0) return false;
   if (!InstallSignalHandlers(input_, original_, std::string_view())) return false;
+  endOutput_.Open(output_);
   UpdateSize();
   const termios raw = RawModes(original_);
   if (tcsetattr(input_, TCSANOW, &raw) != 0) return false;
@@ -66,26 +66,22 @@ bool TerminalHost::Start() {
   return true;
 }
 
-DirectColourAnswer TerminalHost::AskForColours() {
-  answeredAttributes_ = false;
-  colourAnswer_ = DirectColourAnswer::No;
-  Write(StartQuestion);
-  const long long deadline = NowMilliseconds() + AnswerDeadlineMilliseconds;
-  pollfd watched{input_, POLLIN, 0};
-  while (!answeredAttributes_) {
-    const long long left = deadline - NowMilliseconds();
-    if (left <= 0) break;
-    const int ready = poll(&watched, 1, static_cast<int>(left));
-    if (ready < 0 && errno != EINTR) break;
-    if (ready > 0) ReadTypedBytes();
-  }
+const StartAnswers& TerminalHost::Ask(std::string_view question) {
+  answers_.Asked();
+  askedAt_ = NowMilliseconds();
+  Write(question);
+  if (!ReadAnswersUntil(NowMilliseconds() + AnswerDeadlineMilliseconds)) EndAfterSignal(SIGHUP);
   blinkEpoch_ = NowMilliseconds();
   nextDrawingFrameAt_ = blinkEpoch_ + ProgressFrameMilliseconds;  // the drawing begins only now
-  return colourAnswer_;
+  return answers_;
 }
 
 void TerminalHost::SetColourDepth(ColourDepth depth) {
   presenter_.SetColourDepth(depth);
+}
+
+void TerminalHost::SetGlyphs(const GlyphSet& glyphs) {
+  presenter_.SetGlyphs(glyphs);
 }
 
 void TerminalHost::WaitForKey() {
@@ -138,8 +134,30 @@ void TerminalHost::EndProgram(int exitCode) {
   } else {
     WriteAll(output_, presenter_.PresentLast(CurrentPcFrame()));
   }
+  AwaitAnswersStillDue();
+  DiscardAnswersLeft();
   RestoreModes();
   std::_Exit(exitCode);
+}
+
+void TerminalHost::AwaitAnswersStillDue() {
+  if (askedAt_ >= 0) ReadAnswersUntil(askedAt_ + AnswersAtTheEndMilliseconds);
+}
+
+bool TerminalHost::ReadAnswersUntil(long long deadline) {
+  pollfd watched{input_, POLLIN, 0};
+  while (!answers_.Complete()) {
+    const long long left = deadline - NowMilliseconds();
+    if (left <= 0) break;
+    const int ready = poll(&watched, 1, static_cast<int>(left));
+    if (ready < 0 && errno != EINTR) break;
+    if (ready > 0 && watched.revents != 0 && !ReadInput()) return false;
+  }
+  return true;
+}
+
+void TerminalHost::DiscardAnswersLeft() {
+  if (askedAt_ >= 0 && !answers_.Complete()) tcflush(input_, TCIFLUSH);
 }
 
 void TerminalHost::RestoreModes() {
@@ -191,40 +209,45 @@ bool TerminalHost::HandleSignals() {
 }
 
 void TerminalHost::ReadTypedBytes() {
+  if (!ReadInput()) EndAfterSignal(SIGHUP);  // end of input or a failing terminal: it has gone
+}
+
+bool TerminalHost::ReadInput() {
   char bytes[256];
   const ssize_t count = read(input_, bytes, sizeof bytes);
-  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
-  if (count <= 0) EndAfterSignal(SIGHUP);  // end of input or a failing terminal: it has gone
+  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+  if (count <= 0) return false;
+  const long long now = NowMilliseconds();
+  decoder_.ExpectAnswers(AnswersDue(now));
   for (ssize_t i = 0; i < count; i++) Deliver(decoder_.Feed(static_cast<std::uint8_t>(bytes[i])));
-  lastByteAt_ = NowMilliseconds();
+  lastByteAt_ = now;
+  return true;
 }
 
 void TerminalHost::Deliver(const DecodedKeys& keys) {
-  // An answer counts only before the device attributes, which a terminal answers last.
-  if (!answeredAttributes_ && colourAnswer_ != DirectColourAnswer::Yes) {
-    if ((keys.Answers & AnsweredDirectColour) != 0) {
-      colourAnswer_ = DirectColourAnswer::Yes;
-    } else if ((keys.Answers & AnsweredPaletteColours) != 0) {
-      colourAnswer_ = DirectColourAnswer::Palette;
-    }
-  }
-  if ((keys.Answers & AnsweredAttributes) != 0) answeredAttributes_ = true;
+  answers_.Note(keys.Answers);
   if (tooSmall_) return;  // the user cannot see what the keys would do
   for (int i = 0; i < keys.Count; i++) Pc::PushKey(keys.Keys[i]);  // a full buffer drops keys
 }
 
+bool TerminalHost::AnswersDue(long long now) const {
+  return askedAt_ >= 0 && !answers_.Complete() && now - askedAt_ < AnswersDueMilliseconds;
+}
+
+int TerminalHost::EscapeTimeout(long long now) const {
+  return AnswersDue(now) ? EscapeWhileAnswersDueMilliseconds : EscapeTimeoutMilliseconds;
+}
+
 void TerminalHost::FlushEscapeIfDue(long long now) {
-  if (decoder_.Pending() && now - lastByteAt_ >= EscapeTimeoutMilliseconds) {
-    Deliver(decoder_.Flush());
-  }
+  if (decoder_.Pending() && now - lastByteAt_ >= EscapeTimeout(now)) Deliver(decoder_.Flush());
 }
 
 int TerminalHost::NextTimeout(long long now) const {
   long long timeout = -1;
-  if (decoder_.Pending()) timeout = lastByteAt_ + EscapeTimeoutMilliseconds - now;
+  if (decoder_.Pending()) timeout = lastByteAt_ + EscapeTimeout(now) - now;
   if (blinking_ && !tooSmall_) {
-    const long long phase = (now - blinkEpoch_) / BlinkPhaseMilliseconds;
-    const long long untilNextPhase = blinkEpoch_ + (phase + 1) * BlinkPhaseMilliseconds - now;
+    // The VGA's clock; the terminal shows its own cursor, which needs no phases of ours.
+    const long long untilNextPhase = Render::UntilNextPhase(now - blinkEpoch_, true, false);
     if (timeout < 0 || untilNextPhase < timeout) timeout = untilNextPhase;
   }
   if (timeout == -1) return -1;
@@ -232,7 +255,7 @@ int TerminalHost::NextTimeout(long long now) const {
 }
 
 bool TerminalHost::BlinkVisibleAt(long long now) const {
-  return ((now - blinkEpoch_) / BlinkPhaseMilliseconds) % 2 == 0;
+  return Render::BlinkShownAt(now - blinkEpoch_);
 }
 
 void TerminalHost::UpdateSize() {
@@ -267,9 +290,16 @@ void TerminalHost::Resume() {
 }
 
 void TerminalHost::EndAfterSignal(int signal) {
-  WriteAll(output_, presenter_.Sequences().Restore.View());
-  WriteAll(output_, presenter_.Sequences().BelowPicture.View());
-  RestoreModes();
+  OutputBuffer<1024> reset;
+  reset.Append(presenter_.Sequences().Restore.View());
+  reset.Append(presenter_.Sequences().BelowPicture.View());
+  const long long deadline = NowMilliseconds() + EndWriteMilliseconds;
+  endOutput_.Write(reset.View(), EndWriteMilliseconds);
+  DiscardAnswersLeft();  // no wait for them: nothing on this way out may wait
+  tcsetattr(input_, TCSANOW, &original_);
+  const long long left = deadline - NowMilliseconds();
+  if (closingNote_.Size() > 0 && left > 0)
+    endOutput_.Write(closingNote_.View(), static_cast<int>(left));
   std::_Exit(ExitCodeAfterSignal(signal));
 }
 

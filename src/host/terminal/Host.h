@@ -13,6 +13,8 @@
 #include "host/terminal/Glyphs.h"
 #include "host/terminal/Keys.h"
 #include "host/terminal/Presenter.h"
+#include "host/terminal/StartQuestion.h"
+#include "host/terminal/Writes.h"
 #include "platform/Pc.h"
 
 namespace Terminal {
@@ -30,6 +32,9 @@ class TerminalHost final : public Pc::Host {
                const GlyphSet& glyphs);
   // The same for xterm with UTF-8.
   TerminalHost(int inputFd, int outputFd, ColourDepth depth);
+  // The decoder points at the host's own key strings, and the presenter cannot be copied.
+  TerminalHost(const TerminalHost&) = delete;
+  TerminalHost& operator=(const TerminalHost&) = delete;
 
   // A line the host writes under the picture once it has handed the terminal back (the note that
   // the terminal's character set lacked glyphs).
@@ -39,12 +44,14 @@ class TerminalHost final : public Pc::Host {
   // terminal, no pipe); the terminal is as it was then.
   bool Start();
 
-  // Asks the terminal, once started, whether it takes 24-bit colours and waits for its answers,
-  // until its device attributes come or the deadline has passed; what it answered. Keys typed
-  // meanwhile go to the keyboard buffer; answers that come later are swallowed too.
-  DirectColourAnswer AskForColours();
+  // Asks the terminal, once started, the start-up question (MakeStartQuestion) and waits for its
+  // answers, until its device attributes come or the deadline has passed; what it answered. Keys
+  // typed meanwhile go to the keyboard buffer; answers that come later are swallowed too.
+  const StartAnswers& Ask(std::string_view question);
   // Shows the PC's colours at the depth from the next frame on.
   void SetColourDepth(ColourDepth depth);
+  // Shows the PC's characters in the glyphs from the next frame on.
+  void SetGlyphs(const GlyphSet& glyphs);
 
   void WaitForKey() override;
   void CollectTypedKeys() override;
@@ -63,11 +70,26 @@ class TerminalHost final : public Pc::Host {
   // Reads what the terminal sent and decodes it into the keyboard buffer; ends the program as a
   // hang-up when the terminal has gone.
   void ReadTypedBytes();
+  // The same, but false when the terminal has gone.
+  bool ReadInput();
+  // Reads what the terminal sends until the start-up question's answers have all come or the
+  // deadline has passed; false when the terminal has gone meanwhile.
+  bool ReadAnswersUntil(long long deadline);
   // Puts decoded keys into the keyboard buffer (unless the terminal is too small to see them) and
   // notes what the terminal's answers said.
   void Deliver(const DecodedKeys& keys);
+  // True while the start-up question's answers may still come: asked, the device attributes not
+  // yet come, and not long ago.
+  bool AnswersDue(long long now) const;
+  // How long a lone Escape (or a cut-short sequence) waits for what follows: longer while
+  // answers are due, whose ESC may come alone.
+  int EscapeTimeout(long long now) const;
   // Turns a lone Escape (or a cut-short sequence) into keys once its timeout has passed.
   void FlushEscapeIfDue(long long now);
+  // At the end: waits a little, reading, for the answers still due, and discards whatever is
+  // left in the terminal's input while they are, so that no answer reaches the shell.
+  void AwaitAnswersStillDue();
+  void DiscardAnswersLeft();
   // Milliseconds until the next thing the wait must do by itself (Escape timeout, blink phase);
   // -1 for none.
   int NextTimeout(long long now) const;
@@ -79,7 +101,8 @@ class TerminalHost final : public Pc::Host {
   void Suspend();
   // Takes the terminal back after a stop: raw modes again and a full repaint.
   void Resume();
-  // Hands the terminal back with the cursor under the picture and ends with the signal's code.
+  // Hands the terminal back with the cursor under the picture and ends with the signal's code;
+  // a terminal that does not take what it writes within moments does not hold it.
   [[noreturn]] void EndAfterSignal(int signal);
   // Hands the terminal back after its last picture: modes as they were, then the closing note.
   void RestoreModes();
@@ -90,10 +113,9 @@ class TerminalHost final : public Pc::Host {
 
   int input_;
   int output_;
+  UnblockedOutput endOutput_;  // the terminal as the end after a signal writes to it
   termios original_{};
   KeyStrings keyStrings_;
-  Capabilities terminal_;  // kept to make the presenter anew at another depth
-  GlyphSet glyphs_;
   Presenter presenter_;
   KeyDecoder decoder_;
   OutputBuffer<256> closingNote_;
@@ -106,9 +128,8 @@ class TerminalHost final : public Pc::Host {
   long long blinkEpoch_ = 0;          // when the blink phases started
   long long lastByteAt_ = 0;          // when the last byte came in
   long long nextDrawingFrameAt_ = 0;  // when the drawing has lasted long enough to be shown
-  bool answeredAttributes_ = false;   // the terminal's device attributes have come
-  // What the terminal answered of its colours before them.
-  DirectColourAnswer colourAnswer_ = DirectColourAnswer::NotAsked;
+  StartAnswers answers_;              // what the terminal answered at start
+  long long askedAt_ = -1;            // when the question went out; -1 when it did not
 };
 
 }  // namespace Terminal

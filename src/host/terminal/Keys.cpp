@@ -5,23 +5,20 @@
 // control strings, the device attributes), whatever keys come around them.
 #include "host/terminal/Keys.h"
 
-#include "platform/Cp437.h"
+#include "host/terminal/StartQuestion.h"
 
 namespace Terminal {
 
 namespace {
 
 constexpr std::uint8_t Esc = 0x1B;
-constexpr std::uint8_t EscapeScan = 1;
 constexpr int LongestSequence = 32;  // bytes after the introducer before a sequence is judged bad
 constexpr int LargestParameter = 9999;
 
-// The 24-bit colour the start-up question sets and asks back; no palette has it, so a terminal
-// that answers with it keeps 24-bit colours.
-constexpr int ProbeRgb[3] = {1, 2, 3};  // as StartQuestion sets it
 // The device control strings' cancel codes (CAN, SUB), which end one without an answer.
 constexpr std::uint8_t Cancel = 0x18;
 constexpr std::uint8_t Substitute = 0x1A;
+constexpr std::uint8_t Bell = 0x07;  // which also ends an operating system command
 
 // The modifier bits of the xterm form (its parameter minus one); Meta counts as Alt.
 constexpr int ShiftBit = 1;
@@ -29,55 +26,7 @@ constexpr int AltBit = 2;
 constexpr int ControlBit = 4;
 constexpr int MetaBit = 8;
 
-// The PC's scan codes of the keys without a character: alone, with Shift, with Ctrl, with Alt.
-struct ScanCodes {
-  std::uint8_t Plain, Shifted, Control, Alt;
-};
-
-constexpr ScanCodes NamedKeyCodes[] = {
-    {71, 71, 119, 151},   {72, 72, 141, 152},   {73, 73, 132, 153}, {75, 75, 115, 155},
-    {77, 77, 116, 157},   {79, 79, 117, 159},   {80, 80, 145, 160}, {81, 81, 118, 161},
-    {82, 82, 146, 162},   {83, 83, 147, 163},   {59, 84, 94, 104},  {60, 85, 95, 105},
-    {61, 86, 96, 106},    {62, 87, 97, 107},    {63, 88, 98, 108},  {64, 89, 99, 109},
-    {65, 90, 100, 110},   {66, 91, 101, 111},   {67, 92, 102, 112}, {68, 93, 103, 113},
-    {133, 135, 137, 139}, {134, 136, 138, 140}, {15, 15, 148, 165},
-};
-
-// A key of the PC's US layout: its character without and with Shift, and its scan code.
-struct LayoutKey {
-  char Plain, Shifted;
-  std::uint8_t Scan;
-};
-
-constexpr LayoutKey Layout[] = {
-    {'1', '!', 2},  {'2', '@', 3},   {'3', '#', 4},  {'4', '$', 5},  {'5', '%', 6},
-    {'6', '^', 7},  {'7', '&', 8},   {'8', '*', 9},  {'9', '(', 10}, {'0', ')', 11},
-    {'-', '_', 12}, {'=', '+', 13},  {'q', 'Q', 16}, {'w', 'W', 17}, {'e', 'E', 18},
-    {'r', 'R', 19}, {'t', 'T', 20},  {'y', 'Y', 21}, {'u', 'U', 22}, {'i', 'I', 23},
-    {'o', 'O', 24}, {'p', 'P', 25},  {'[', '{', 26}, {']', '}', 27}, {'a', 'A', 30},
-    {'s', 'S', 31}, {'d', 'D', 32},  {'f', 'F', 33}, {'g', 'G', 34}, {'h', 'H', 35},
-    {'j', 'J', 36}, {'k', 'K', 37},  {'l', 'L', 38}, {';', ':', 39}, {'\'', '"', 40},
-    {'`', '~', 41}, {'\\', '|', 43}, {'z', 'Z', 44}, {'x', 'X', 45}, {'c', 'C', 46},
-    {'v', 'V', 47}, {'b', 'B', 48},  {'n', 'N', 49}, {'m', 'M', 50}, {',', '<', 51},
-    {'.', '>', 52}, {'/', '?', 53},  {' ', ' ', 57},
-};
-
-// The scan code of the key that types a printable ASCII character.
-std::uint8_t ScanCodeOf(std::uint8_t character) {
-  for (const LayoutKey& key : Layout) {
-    if (key.Plain == static_cast<char>(character) || key.Shifted == static_cast<char>(character)) {
-      return key.Scan;
-    }
-  }
-  return 0;
-}
-
-// The scan code the PC gives for Alt with the key of a printable character: the digit row has
-// codes of its own (120-131), every other key keeps its scan code.
-std::uint8_t AltScanCodeOf(std::uint8_t character) {
-  const std::uint8_t scan = ScanCodeOf(character);
-  return (scan >= 2 && scan <= 13) ? static_cast<std::uint8_t>(scan + 118) : scan;
-}
+using namespace PcKeyboard;
 
 // True for the bytes of the printable ASCII characters.
 bool IsPrintable(std::uint8_t byte) {
@@ -88,16 +37,15 @@ bool IsPrintable(std::uint8_t byte) {
 // Shift), as the PC's keyboard routine ranks them.
 void AddNamedKey(NamedKey key, int modifiers, DecodedKeys& keys) {
   if (key == NoKey) return;
-  const ScanCodes& codes = NamedKeyCodes[key];
-  std::uint8_t scan = codes.Plain;
+  Held held = Held::Nothing;
   if ((modifiers & (AltBit | MetaBit)) != 0) {
-    scan = codes.Alt;
+    held = Held::Alt;
   } else if ((modifiers & ControlBit) != 0) {
-    scan = codes.Control;
+    held = Held::Control;
   } else if ((modifiers & ShiftBit) != 0) {
-    scan = codes.Shifted;
+    held = Held::Shift;
   }
-  keys.Add(0, scan);
+  keys.Add(KeyStrokeOf(key, held));
 }
 
 // The modifier bits of an xterm modifier parameter (2 Shift, 3 Alt, 5 Ctrl, ...); none when the
@@ -153,126 +101,61 @@ NamedKey RxvtCursorKey(std::uint8_t final) {
   return KeyOfFinal(final, "abcd", Keys);
 }
 
-// A key of the numeric keypad in application mode (SS3 j-y, X, M): its character and the PC's
-// keypad scan code; false for any other final.
-bool KeypadKey(std::uint8_t final, std::uint8_t& character, std::uint8_t& scan) {
+// The keystroke of a key of the numeric keypad in application mode (SS3 j-y for * + , - . / and
+// the digits, X for =, M for Enter); {0, 0} for any other final. The VT keypad's comma and equals
+// sign, which the PC's keypad lacks, are those of the main keys.
+Pc::KeyStroke KeypadKey(std::uint8_t final) {
   static constexpr char Characters[] = "*+,-./0123456789";
-  static constexpr std::uint8_t Scans[] = {55, 78, 51, 74, 83, 53, 82, 79,
-                                           80, 81, 75, 76, 77, 71, 72, 73};
+  char character = 0;
   if (final >= 'j' && final <= 'y') {
-    character = static_cast<std::uint8_t>(Characters[final - 'j']);
-    scan = Scans[final - 'j'];
-    return true;
-  }
-  if (final == 'X') {
+    character = Characters[final - 'j'];
+  } else if (final == 'X') {
     character = '=';
-    scan = 13;
-    return true;
+  } else if (final == 'M') {
+    return KeyStrokeOf(Enter);
+  } else {
+    return Pc::KeyStroke{0, 0};
   }
-  if (final == 'M') {
-    character = 13;
-    scan = 28;
-    return true;
-  }
-  return false;
+  const Pc::KeyStroke key = KeypadKeyStroke(character);
+  if (key.Char != 0) return key;
+  return Pc::KeyStroke{static_cast<std::uint8_t>(character), ScanCodeOf(character)};
 }
 
-// The control codes whose keys are no Ctrl-letter: the code, then the PC's character and scan code.
+// The keys the control codes that are no Ctrl-letter come from: the code, then the key.
 struct ControlKey {
-  std::uint8_t Code, Character, Scan;
+  std::uint8_t Code;
+  NamedKey Key;  // a named key, or NoKey for Ctrl with the character's key
+  char WithControl;
 };
 
 constexpr ControlKey ControlKeys[] = {
-    {0x00, 0, 3},      // Ctrl-@, as Ctrl-2 on the PC
-    {0x08, 8, 14},     // Backspace, sent as BS
-    {0x7F, 8, 14},     // Backspace, sent as DEL
-    {0x09, 9, 15},     // Tab
-    {0x0D, 13, 28},    // Enter
-    {0x1C, 0x1C, 43},  // Ctrl-backslash
-    {0x1D, 0x1D, 27},  // Ctrl-]
-    {0x1E, 0x1E, 7},   // Ctrl-^
-    {0x1F, 0x1F, 12},  // Ctrl-_
+    {0x00, NoKey, '2'},    // Ctrl-@, as Ctrl-2 on the PC
+    {0x08, Backspace, 0},  // Backspace, sent as BS
+    {0x7F, Backspace, 0},  // Backspace, sent as DEL
+    {0x09, Tab, 0},        // Tab
+    {0x0D, Enter, 0},      // Enter
+    {0x1C, NoKey, '\\'},   // Ctrl-backslash
+    {0x1D, NoKey, ']'},    // Ctrl-]
+    {0x1E, NoKey, '6'},    // Ctrl-^, as Ctrl-6
+    {0x1F, NoKey, '-'},    // Ctrl-_, as Ctrl-minus
 };
 
 // Adds the key of a control code or a printable ASCII character (any byte below 0x80 but ESC).
 void AddAsciiKey(std::uint8_t byte, DecodedKeys& keys) {
   for (const ControlKey& control : ControlKeys) {
-    if (control.Code == byte) {
-      keys.Add(control.Character, control.Scan);
-      return;
-    }
+    if (control.Code != byte) continue;
+    keys.Add(control.Key != NoKey ? KeyStrokeOf(control.Key)
+                                  : ControlKeyStroke(control.WithControl));
+    return;
   }
   if (byte < 0x20) {
-    keys.Add(byte, ScanCodeOf(static_cast<std::uint8_t>('a' + byte - 1)));  // Ctrl with a letter
+    keys.Add(ControlKeyStroke(static_cast<char>('a' + byte - 1)));  // Ctrl with a letter
   } else {
-    keys.Add(byte, ScanCodeOf(byte));
+    keys.Add(CharacterKeyStroke(byte));
   }
-}
-
-// The code page 437 byte whose glyph is the code point, or 0 when there is none.
-std::uint8_t Cp437ByteOf(std::uint32_t codePoint) {
-  for (int byte = 1; byte < 255; byte++) {
-    if (Pc::Cp437Glyphs[byte] == codePoint) return static_cast<std::uint8_t>(byte);
-  }
-  return 0;
-}
-
-// True when the text starts with the prefix.
-bool StartsWith(const char* text, int length, const char* prefix) {
-  int at = 0;
-  for (; prefix[at] != '\0'; at++) {
-    if (at >= length || text[at] != prefix[at]) return false;
-  }
-  return true;
-}
-
-// True when an SGR report's parameters (the text up to its final m) show that the terminal took
-// the probe's 24-bit background: the probe's colour as 48;2;r;g;b, or 48:2:r:g:b with or without
-// a colour space, or an entry of the 256-colour table as 48;5;n, which some terminals report for
-// a 24-bit colour (mlterm, which shows it exactly; a terminal that shows its nearest entry shows
-// no worse than that entry sent by us).
-bool TookProbeBackground(const char* text, int length) {
-  constexpr int MostFields = 24;
-  int fields[MostFields];
-  int count = 0;
-  int value = -1;  // -1: an empty field
-  for (int at = 0; at <= length; at++) {
-    const char c = at < length ? text[at] : 'm';
-    if (c >= '0' && c <= '9') {
-      value = (value < 0 ? 0 : value) * 10 + (c - '0');
-      if (value > 9999) return false;
-    } else if (c == ';' || c == ':' || c == 'm') {
-      if (count == MostFields) return false;
-      fields[count++] = value;
-      value = -1;
-      if (c == 'm') break;
-    } else {
-      return false;
-    }
-  }
-  const auto rgbAt = [&](int at) {
-    return at + 2 < count && fields[at] == ProbeRgb[0] && fields[at + 1] == ProbeRgb[1] &&
-           fields[at + 2] == ProbeRgb[2];
-  };
-  for (int at = 0; at + 1 < count; at++) {
-    if (fields[at] != 48) continue;
-    if (fields[at + 1] == 2 && (rgbAt(at + 2) || rgbAt(at + 3))) return true;
-    if (fields[at + 1] == 5 && at + 2 < count && fields[at + 2] >= 0 && fields[at + 2] <= 255) {
-      return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace
-
-const char StartQuestion[] =
-    "\x1b[48;2;1;2;3m"     // the probe's colour as background
-    "\x1bP$qm\x1b\\"       // DECRQSS: which SGR is in force?
-    "\x1b[m"               // the colours reset
-    "\x1bP+q524742\x1b\\"  // XTGETTCAP: RGB?
-    "\x1b[>c"              // DA2: which terminal?
-    "\x1b[c";              // DA1
 
 void KeyStrings::Add(const char* bytes, NamedKey key) {
   if (bytes == nullptr || bytes[0] != Esc || Count >= Capacity) return;
@@ -301,34 +184,18 @@ NamedKey KeyStrings::Find(const char* bytes, int length) const {
 }
 
 DecodedKeys KeyDecoder::Feed(std::uint8_t byte) {
+  // The handlers of the states' bytes, in the order of State.
+  static constexpr StateHandler Handlers[] = {
+      &KeyDecoder::FeedGround,   &KeyDecoder::FeedEscape,        &KeyDecoder::FeedEscapeEscape,
+      &KeyDecoder::FeedSequence, &KeyDecoder::FeedLinuxFunction, &KeyDecoder::FeedSequence,
+      &KeyDecoder::FeedUtf8,     &KeyDecoder::FeedDeviceString,  &KeyDecoder::FeedDeviceStringEnd,
+  };
+  static_assert(
+      sizeof Handlers / sizeof Handlers[0] == static_cast<int>(State::DeviceStringEnd) + 1,
+      "a handler for every state");
   DecodedKeys keys;
-  switch (state_) {
-    case State::Ground:
-      FeedGround(byte, keys);
-      break;
-    case State::Escape:
-      FeedEscape(byte, keys);
-      break;
-    case State::EscapeEscape:
-      FeedEscapeEscape(byte, keys);
-      break;
-    case State::ControlSequence:
-    case State::SingleShift:
-      FeedSequence(byte, keys);
-      break;
-    case State::LinuxFunction:
-      FeedLinuxFunction(byte, keys);
-      break;
-    case State::Utf8:
-      FeedUtf8(byte, keys);
-      break;
-    case State::DeviceString:
-      FeedDeviceString(byte);
-      break;
-    case State::DeviceStringEnd:
-      FeedDeviceStringEnd(byte, keys);
-      break;
-  }
+  const StateHandler handler = Handlers[static_cast<int>(state_)];
+  (this->*handler)(byte, keys);
   return keys;
 }
 
@@ -337,26 +204,27 @@ DecodedKeys KeyDecoder::Flush() {
   const bool bareIntroducer = sequenceLength_ == 0;
   switch (state_) {
     case State::Escape:
-      keys.Add(Esc, EscapeScan);
+      keys.Add(KeyStrokeOf(Escape));
       break;
     case State::EscapeEscape:
-      keys.Add(Esc, EscapeScan);
-      keys.Add(Esc, EscapeScan);
+      keys.Add(KeyStrokeOf(Escape));
+      keys.Add(KeyStrokeOf(Escape));
       break;
     case State::ControlSequence:
     case State::SingleShift:
       // ESC [ or ESC O and nothing more: Alt with that key, as ESC with any other character is.
       if (bareIntroducer) {
-        if (alt_) keys.Add(Esc, EscapeScan);
-        keys.Add(0, AltScanCodeOf(state_ == State::ControlSequence ? '[' : 'O'));
+        if (alt_) keys.Add(KeyStrokeOf(Escape));
+        keys.Add(Pc::KeyStroke{0, AltScanCodeOf(state_ == State::ControlSequence ? '[' : 'O')});
       }
       break;
     case State::DeviceString:
     case State::DeviceStringEnd:
-      // ESC P and nothing more is Alt-P (Alt with Shift and p); a string cut short is dropped.
-      if (deviceStringLength_ == 0) {
-        keys.Add(0, AltScanCodeOf('P'));
-        if (state_ == State::DeviceStringEnd) keys.Add(Esc, EscapeScan);
+      // ESC P and nothing more is Alt-P (Alt with Shift and p), ESC ] Alt-]; a string cut short
+      // is dropped.
+      if (answerLength_ == 0) {
+        keys.Add(Pc::KeyStroke{0, AltScanCodeOf(operatingSystem_ ? ']' : 'P')});
+        if (state_ == State::DeviceStringEnd) keys.Add(KeyStrokeOf(Escape));
       }
       break;
     default:
@@ -400,22 +268,23 @@ void KeyDecoder::FeedEscape(std::uint8_t byte, DecodedKeys& keys) {
     BeginSequence(State::ControlSequence, false);
   } else if (byte == 'O') {
     BeginSequence(State::SingleShift, false);
-  } else if (byte == 'P') {
+  } else if (byte == 'P' || (byte == ']' && expectingAnswers_)) {
     state_ = State::DeviceString;
-    deviceStringLength_ = 0;
+    operatingSystem_ = byte == ']';
+    answerLength_ = 0;
   } else if (byte == Esc) {
     state_ = State::EscapeEscape;
   } else if (IsPrintable(byte)) {
-    keys.Add(0, AltScanCodeOf(byte));
+    keys.Add(Pc::KeyStroke{0, AltScanCodeOf(static_cast<char>(byte))});
   } else if (byte == 0x08 || byte == 0x7F) {
-    keys.Add(0, 14);  // Alt-Backspace
+    keys.Add(KeyStrokeOf(Backspace, Held::Alt));
   } else if (byte == 0x0D) {
-    keys.Add(0, 28);  // Alt-Enter
+    keys.Add(KeyStrokeOf(Enter, Held::Alt));
   } else if (byte == 0x09) {
-    keys.Add(0, 165);  // Alt-Tab
+    keys.Add(KeyStrokeOf(Tab, Held::Alt));
   } else {
     // No Alt form: the Escape was a key of its own, and so is what follows it.
-    keys.Add(Esc, EscapeScan);
+    keys.Add(KeyStrokeOf(Escape));
     FeedGround(byte, keys);
   }
 }
@@ -426,7 +295,7 @@ void KeyDecoder::FeedEscapeEscape(std::uint8_t byte, DecodedKeys& keys) {
   } else if (byte == 'O') {
     BeginSequence(State::SingleShift, true);
   } else {
-    keys.Add(Esc, EscapeScan);
+    keys.Add(KeyStrokeOf(Escape));
     FeedEscape(byte, keys);
   }
 }
@@ -440,6 +309,7 @@ void KeyDecoder::BeginSequence(State state, bool alt) {
   malformed_ = false;
   question_ = false;
   secondary_ = false;
+  answerLength_ = 0;
   sequenceLength_ = 0;
   parameterCount_ = 0;
   parameters_[0] = 0;
@@ -463,6 +333,8 @@ void KeyDecoder::FeedSequence(std::uint8_t byte, DecodedKeys& keys) {
   }
   if (sequenceLength_ == 0 && byte == '?') question_ = true;
   if (sequenceLength_ == 0 && byte == '>') secondary_ = true;
+  // The parameters of an answer (after its ? or >), for the start-up question to judge.
+  if (sequenceLength_ > 0 && byte < 0x40 && (question_ || secondary_)) KeepAnswerByte(byte);
   if (++sequenceLength_ > LongestSequence) malformed_ = true;
   if (byte >= '0' && byte <= '9') {
     if (parameterCount_ == 0) parameterCount_ = 1;
@@ -478,8 +350,11 @@ void KeyDecoder::FeedSequence(std::uint8_t byte, DecodedKeys& keys) {
     const State sequence = state_;
     state_ = State::Ground;
     if (sequence == State::ControlSequence && (question_ || secondary_) && byte == 'c') {
-      keys.Answers |=
-          question_ ? static_cast<std::uint8_t>(AnsweredAttributes) : SecondaryAttributesAnswer();
+      if (question_) {
+        keys.Answers |= AnsweredAttributes;
+      } else if (AnswerFits()) {
+        keys.Answers |= AnswerOfSecondaryAttributes(answer_, answerLength_);
+      }
       return;
     }
     if (FinishAsKeyString(keys) || malformed_) return;
@@ -518,20 +393,17 @@ void KeyDecoder::FeedUtf8(std::uint8_t byte, DecodedKeys& keys) {
   const bool wellFormed = codePoint_ >= smallestCodePoint_ && codePoint_ <= 0x10FFFF &&
                           !(codePoint_ >= 0xD800 && codePoint_ <= 0xDFFF);
   if (!wellFormed) return;
-  const std::uint8_t character = Cp437ByteOf(codePoint_);
-  if (character != 0) keys.Add(character, 0);
+  const Pc::KeyStroke key = CharacterKeyStroke(codePoint_);
+  if (key.Char != 0) keys.Add(key);
 }
 
-void KeyDecoder::FeedDeviceString(std::uint8_t byte) {
+void KeyDecoder::FeedDeviceString(std::uint8_t byte, DecodedKeys&) {
   if (byte == Esc) {
     state_ = State::DeviceStringEnd;
-  } else if (byte == Cancel || byte == Substitute) {
-    state_ = State::Ground;
+  } else if (byte == Cancel || byte == Substitute || (byte == Bell && operatingSystem_)) {
+    state_ = State::Ground;  // cancelled, or an operating system command ended by BEL
   } else if (byte >= 0x20) {
-    if (deviceStringLength_ < DeviceStringCapacity) {
-      deviceString_[deviceStringLength_] = static_cast<char>(byte);
-    }
-    if (deviceStringLength_ <= DeviceStringCapacity) deviceStringLength_++;
+    KeepAnswerByte(byte);
   }
   // Other control codes inside the string are ignored, as terminals do.
 }
@@ -539,7 +411,9 @@ void KeyDecoder::FeedDeviceString(std::uint8_t byte) {
 void KeyDecoder::FeedDeviceStringEnd(std::uint8_t byte, DecodedKeys& keys) {
   state_ = State::Ground;
   if (byte == '\\') {
-    keys.Answers |= DeviceStringAnswer();
+    if (AnswerFits() && !operatingSystem_) {
+      keys.Answers |= AnswerOfDeviceString(answer_, answerLength_);
+    }
     return;
   }
   // No string terminator: the string is dropped and the ESC begins whatever comes next.
@@ -547,45 +421,14 @@ void KeyDecoder::FeedDeviceStringEnd(std::uint8_t byte, DecodedKeys& keys) {
   FeedEscape(byte, keys);
 }
 
-std::uint8_t KeyDecoder::DeviceStringAnswer() const {
-  if (deviceStringLength_ > DeviceStringCapacity) return 0;
-  const char* text = deviceString_;
-  const int length = deviceStringLength_;
-  // DECRQSS's report of the colours: 1$r, the SGR parameters in force, m.
-  if (StartsWith(text, length, "1$r") && length > 3 && text[length - 1] == 'm') {
-    return TookProbeBackground(text + 3, length - 4) ? AnsweredDirectColour : 0;
-  }
-  // XTGETTCAP's report of a capability the terminal has: 1+r, its name in hexadecimal, =value.
-  if (StartsWith(text, length, "1+r524742") && (length == 9 || text[9] == '=')) {
-    return AnsweredDirectColour;
-  }
-  return 0;
+void KeyDecoder::KeepAnswerByte(std::uint8_t byte) {
+  if (answerLength_ < AnswerCapacity) answer_[answerLength_] = static_cast<char>(byte);
+  // One past the capacity marks an answer too long to be one of those asked for.
+  if (answerLength_ <= AnswerCapacity) answerLength_++;
 }
 
-std::uint8_t KeyDecoder::SecondaryAttributesAnswer() const {
-  // The kept sequence is ESC [ > Pp ; Pv ; Pc c: the terminal's type, version and options.
-  if (sequenceKept_ > KeyString::Capacity) return 0;  // longer than any answer named here
-  int fields[3] = {-1, -1, -1};
-  int count = 0;
-  for (int at = 3; at < sequenceKept_; at++) {
-    const char c = sequence_[at];
-    if (c >= '0' && c <= '9') {
-      fields[count] = (fields[count] < 0 ? 0 : fields[count]) * 10 + (c - '0');
-      if (fields[count] > 99999) return 0;
-    } else if (c == ';' && count < 2) {
-      count++;
-    } else if (c != 'c' || at != sequenceKept_ - 1) {
-      return 0;
-    }
-  }
-  if (count != 2) return 0;
-  // VTE's (GNOME Terminal and its kin), which reports itself as a VT525 and has taken 24-bit
-  // colours since long before it did, while COLORTERM says so only where it starts the shell.
-  if (fields[0] == 65 && fields[1] >= 0 && fields[2] == 1) return AnsweredDirectColour;
-  // PuTTY's, the same in every version: it takes the 256-colour table, and 24-bit colours only
-  // from 0.71 on, which the answer does not tell.
-  if (fields[0] == 0 && fields[1] == 136 && fields[2] == 0) return AnsweredPaletteColours;
-  return 0;
+bool KeyDecoder::AnswerFits() const {
+  return answerLength_ <= AnswerCapacity;
 }
 
 void KeyDecoder::KeepSequenceByte(std::uint8_t byte) {
@@ -618,8 +461,13 @@ void KeyDecoder::FinishControlSequence(std::uint8_t final, DecodedKeys& keys) co
   if (CursorKey(final) != NoKey) {
     AddNamedKey(CursorKey(final), modifiers, keys);
   } else if (PfKey(final) != NoKey) {
-    // Only with a first parameter of 1 (or none): CSI row;column R is a cursor report.
-    if (first <= 1) AddNamedKey(PfKey(final), modifiers, keys);
+    // Only with a first parameter of 1 (or none): CSI row;column R is a cursor report, which
+    // answers the start-up question's probe.
+    if (first <= 1) {
+      AddNamedKey(PfKey(final), modifiers, keys);
+    } else if (final == 'R' && parameterCount_ == 2) {
+      keys.Answers |= AnswerOfCursorReport(first, parameters_[1]);
+    }
   } else if (RxvtCursorKey(final) != NoKey) {  // rxvt: Shift with a cursor key
     AddNamedKey(RxvtCursorKey(final), modifiers | ShiftBit, keys);
   } else if (final == '~') {
@@ -629,23 +477,21 @@ void KeyDecoder::FinishControlSequence(std::uint8_t final, DecodedKeys& keys) co
   } else if (final == '^' || final == '@') {  // rxvt: Ctrl, and Ctrl with Shift
     AddNamedKey(TildeKey(first), modifiers | ControlBit, keys);
   } else if (final == 'Z') {
-    keys.Add(0, 15);  // Shift-Tab
+    keys.Add(KeyStrokeOf(BackTab));
   }
   // Any other final: an unknown sequence, dropped.
 }
 
 void KeyDecoder::FinishSingleShift(std::uint8_t final, DecodedKeys& keys) const {
   const int modifiers = SequenceModifiers(true);
-  std::uint8_t character = 0;
-  std::uint8_t scan = 0;
   if (CursorKey(final) != NoKey) {
     AddNamedKey(CursorKey(final), modifiers, keys);
   } else if (PfKey(final) != NoKey) {
     AddNamedKey(PfKey(final), modifiers, keys);
   } else if (RxvtCursorKey(final) != NoKey) {  // rxvt: Ctrl with a cursor key
     AddNamedKey(RxvtCursorKey(final), modifiers | ControlBit, keys);
-  } else if (KeypadKey(final, character, scan)) {
-    keys.Add(character, scan);
+  } else if (KeypadKey(final).Char != 0) {
+    keys.Add(KeypadKey(final));
   }
 }
 

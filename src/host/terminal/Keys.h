@@ -1,28 +1,16 @@
 // The key decoder: turns the bytes a terminal sends for key presses into PC keystrokes (character
 // code and scan code, as the BIOS keyboard buffer holds them), and swallows the terminal's answers
-// to the question the host asks at start, telling what they said. A pure state machine: bytes go
-// in one at a time, and the caller reports when the lone-Escape timeout has passed with Flush().
+// to the question the host asks at start whole, handing their text to the start-up question's
+// judging (StartQuestion.h). A pure state machine: bytes go in one at a time, and the caller
+// reports when the lone-Escape timeout has passed with Flush().
 #pragma once
 
 #include <cstdint>
 
+#include "host/PcKeyboard.h"
 #include "platform/Pc.h"
 
 namespace Terminal {
-
-// The question the host asks the terminal at start, whose answers the decoder recognises: a
-// 24-bit background colour is set and asked back (DECRQSS for SGR), the colours reset, xterm's
-// capability query for RGB (XTGETTCAP), the secondary device attributes (DA2), which name some
-// terminals that answer neither, then the device attributes (DA1), which every terminal answers,
-// and answers last since terminals answer in order.
-extern const char StartQuestion[];
-
-// What a terminal's answer said; answers are never keys.
-enum Answer : std::uint8_t {
-  AnsweredAttributes = 1,      // the device attributes (CSI ? ... c)
-  AnsweredDirectColour = 2,    // it took the 24-bit colour asked back, has RGB, or is VTE
-  AnsweredPaletteColours = 4,  // its secondary attributes are PuTTY's: the 256-colour table
-};
 
 // The keystrokes one byte (or one flush) gives: none, one, or up to three (Escapes that turned out
 // to be keys of their own, then the key that followed them); and the answer it ended, if any.
@@ -30,44 +18,19 @@ struct DecodedKeys {
   static constexpr int Capacity = 3;
   Pc::KeyStroke Keys[Capacity];
   int Count = 0;
-  std::uint8_t Answers = 0;  // Answer bits
+  std::uint8_t Answers = 0;  // Answer bits of StartQuestion.h
 
   // Adds a keystroke.
-  void Add(std::uint8_t character, std::uint8_t scan) {
-    if (Count < Capacity) Keys[Count++] = Pc::KeyStroke{character, scan};
+  void Add(Pc::KeyStroke key) {
+    if (Count < Capacity) Keys[Count++] = key;
   }
 };
 
 // How long a lone Escape waits for a following byte before it counts as the Escape key.
 constexpr int EscapeTimeoutMilliseconds = 30;
 
-// The keys without a character that terminals send sequences for.
-enum NamedKey : std::uint8_t {
-  Home,
-  Up,
-  PageUp,
-  Left,
-  Right,
-  End,
-  Down,
-  PageDown,
-  Insert,
-  Delete,
-  F1,
-  F2,
-  F3,
-  F4,
-  F5,
-  F6,
-  F7,
-  F8,
-  F9,
-  F10,
-  F11,
-  F12,
-  BackTab,  // Shift-Tab
-  NoKey
-};
+// The keys terminals send sequences for (the PC keyboard's named keys).
+using PcKeyboard::NamedKey;
 
 // The strings a terminal's description gives for its keys (terminfo's kcuu1, kf1, ...). A key
 // sequence that equals one of them is that key, whatever the sequence would mean elsewhere.
@@ -86,7 +49,7 @@ struct KeyStrings {
   // Adds a key's string; only strings led by ESC that fit are kept (a key that sends a plain
   // character or control code is that character to the decoder anyway).
   void Add(const char* bytes, NamedKey key);
-  // The key whose string is these bytes, or NoKey.
+  // The key whose string is these bytes, or PcKeyboard::NoKey.
   NamedKey Find(const char* bytes, int length) const;
 };
 
@@ -103,6 +66,10 @@ class KeyDecoder {
   // key) or, when it is part of a sequence, is dropped.
   DecodedKeys Flush();
 
+  // Whether the terminal's answers are due (the start-up question's have not all come): then ESC ]
+  // begins an answer too (an operating system command, swallowed whole) rather than Alt-].
+  void ExpectAnswers(bool expecting) { expectingAnswers_ = expecting; }
+
   // True when bytes are held back waiting for more; the caller then calls Flush() after the
   // timeout without a new byte.
   bool Pending() const { return state_ != State::Ground; }
@@ -117,8 +84,12 @@ class KeyDecoder {
     SingleShift,      // ESC O ...
     Utf8,             // a UTF-8 character's continuation bytes
     DeviceString,     // ESC P ...: a device control string, the form of the terminal's answers
+                      // (or ESC ] ..., an operating system command, while answers are due)
     DeviceStringEnd,  // an ESC inside one, where ESC and a backslash end it
   };
+
+  // What takes a byte in a state.
+  using StateHandler = void (KeyDecoder::*)(std::uint8_t byte, DecodedKeys& keys);
 
   // A byte in the Ground state.
   void FeedGround(std::uint8_t byte, DecodedKeys& keys);
@@ -132,13 +103,15 @@ class KeyDecoder {
   void FeedLinuxFunction(std::uint8_t byte, DecodedKeys& keys);
   // A continuation byte of a UTF-8 character.
   void FeedUtf8(std::uint8_t byte, DecodedKeys& keys);
-  // A byte of a device control string, and the byte after an ESC inside one.
-  void FeedDeviceString(std::uint8_t byte);
+  // A byte of a device control string (which gives no keys), and the byte after an ESC inside
+  // one.
+  void FeedDeviceString(std::uint8_t byte, DecodedKeys& keys);
   void FeedDeviceStringEnd(std::uint8_t byte, DecodedKeys& keys);
-  // What a whole device control string answered (Answer bits).
-  std::uint8_t DeviceStringAnswer() const;
-  // What the secondary device attributes just collected answered (Answer bits).
-  std::uint8_t SecondaryAttributesAnswer() const;
+  // Keeps a byte of an answer's text (a device control string's, or the parameters of the
+  // device attributes), as far as it fits.
+  void KeepAnswerByte(std::uint8_t byte);
+  // True when the answer collected is whole: short enough to be one of those asked for.
+  bool AnswerFits() const;
 
   // Starts collecting the parameters of a sequence.
   void BeginSequence(State state, bool alt);
@@ -156,6 +129,8 @@ class KeyDecoder {
 
   const KeyStrings* strings_;
   State state_ = State::Ground;
+  bool expectingAnswers_ = false;
+  bool operatingSystem_ = false;  // the string is an operating system command (ESC ])
   // The sequence being collected.
   char sequence_[KeyString::Capacity] = {};  // its bytes from the ESC on, as far as they fit
   int sequenceKept_ = 0;
@@ -170,10 +145,11 @@ class KeyDecoder {
   std::uint32_t codePoint_ = 0;
   std::uint32_t smallestCodePoint_ = 0;  // below this the form was overlong
   int continuationBytes_ = 0;
-  // The device control string being collected, as far as it fits.
-  static constexpr int DeviceStringCapacity = 64;
-  char deviceString_[DeviceStringCapacity] = {};
-  int deviceStringLength_ = 0;  // bytes taken; past the capacity it is too long to be an answer
+  // The text of the answer being collected (a device control string's, or the parameters of the
+  // device attributes), as far as it fits.
+  static constexpr int AnswerCapacity = 64;
+  char answer_[AnswerCapacity] = {};
+  int answerLength_ = 0;  // bytes taken; past the capacity it is too long to be an answer
 };
 
 }  // namespace Terminal

@@ -9,13 +9,13 @@
 #include <initializer_list>
 #include <utility>
 
+#include "host/terminal/ControlStrings.h"
 #include "platform/Cp437.h"
 
 namespace Terminal {
 
 namespace {
 
-constexpr int Columns = Pc::ScreenColumns;
 constexpr std::uint8_t BlinkBit = 0x80;
 constexpr std::uint8_t BlankByColours = 0x80;  // in a colours byte: the glyph does not show
 // Up to this size an update is shorter than any repaint (which clears, and sets a colour and
@@ -66,6 +66,11 @@ void Presenter::SetColourDepth(ColourDepth depth) {
   canErase_ = erases && (terminal_.BackColourErase || depth == ColourDepth::Monochrome);
   PrepareLooks(depth);
   needsClear_ = true;  // what the terminal shows was drawn in the other colours
+}
+
+void Presenter::SetGlyphs(const GlyphSet& glyphs) {
+  glyphs_ = glyphs;
+  needsClear_ = true;  // what the terminal shows was drawn in the other glyphs
 }
 
 void Presenter::SetTerminalSize(int columns, int rows) {
@@ -265,7 +270,9 @@ int Presenter::DrawRun(int index) {
 
   const Glyph& glyph = glyphs_.Glyphs[CharacterOf(look)];
   const int oneByOne = length * glyph.Length;
-  const int repeatCost = canRepeat_ ? glyph.Length + RepeatCost(length - 1) : oneByOne;
+  // After a line-drawing glyph's switch back a repeat would repeat its character in the other set.
+  const bool repeats = canRepeat_ && !glyph.LineDrawing;
+  const int repeatCost = repeats ? glyph.Length + RepeatCost(length - 1) : oneByOne;
 
   const bool plainBlank = IsBlank(look) && BackgroundOf(look) == 0;
   const bool erasable =

@@ -38,6 +38,9 @@ class Presenter {
   Presenter(ColourDepth depth, const Capabilities& terminal, const GlyphSet& glyphs);
   // The same for xterm with UTF-8.
   explicit Presenter(ColourDepth depth);
+  // out_ points into the presenter's own buffers: a copy would write into the original's.
+  Presenter(const Presenter&) = delete;
+  Presenter& operator=(const Presenter&) = delete;
 
   // The terminal's size in cells, at least 80x25 while frames are presented.
   void SetTerminalSize(int columns, int rows);
@@ -48,6 +51,8 @@ class Presenter {
 
   // Shows the PC's colours at the depth from the next frame on, which repaints the terminal.
   void SetColourDepth(ColourDepth depth);
+  // Shows the PC's characters in the glyphs from the next frame on, which repaints the terminal.
+  void SetGlyphs(const GlyphSet& glyphs);
 
   // The bytes that bring the terminal from what it shows to the frame. Blinking cells show their
   // character in the visible phase and only their background in the other.

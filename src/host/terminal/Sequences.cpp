@@ -1,17 +1,12 @@
 // The host's take-over and hand-back strings from the terminal's capabilities.
 #include "host/terminal/Sequences.h"
 
+#include "host/terminal/ControlStrings.h"
 #include "platform/Pc.h"
 
 namespace Terminal {
 
 namespace {
-
-// Appends a control string of the terminal, if it has it.
-template <std::size_t Capacity>
-void AppendControl(OutputBuffer<Capacity>& out, const ControlString& control) {
-  out.Append(control.View());
-}
 
 // Appends the scroll region of the whole terminal.
 template <std::size_t Capacity>
@@ -22,24 +17,27 @@ void AppendWholeRegion(OutputBuffer<Capacity>& out, const Capabilities& terminal
   out.Append(text, static_cast<std::size_t>(length));
 }
 
+// Appends the modes the host runs the terminal in (taking it over) or those a shell expects
+// (handing it back): colours reset, the whole terminal's scroll region, then line wrap, the
+// cursor and keypad transmit off, hidden and on, or the other way round.
+template <std::size_t Capacity>
+void AppendModes(OutputBuffer<Capacity>& out, const Capabilities& terminal, int terminalRows,
+                 bool takingOver) {
+  out.Append(terminal.AttributesOff.View());
+  AppendWholeRegion(out, terminal, terminalRows);
+  out.Append((takingOver ? terminal.WrapOff : terminal.WrapOn).View());
+  out.Append((takingOver ? terminal.HideCursor : terminal.ShowCursor).View());
+  out.Append((takingOver ? terminal.KeypadOn : terminal.KeypadOff).View());
+}
+
 }  // namespace
 
 HostSequences MakeHostSequences(const Capabilities& terminal, int terminalRows) {
   HostSequences sequences;
-  OutputBuffer<512>& takeOver = sequences.TakeOver;
-  AppendControl(takeOver, terminal.AttributesOff);
-  AppendWholeRegion(takeOver, terminal, terminalRows);
-  AppendControl(takeOver, terminal.WrapOff);
-  AppendControl(takeOver, terminal.HideCursor);
-  AppendControl(takeOver, terminal.KeypadOn);
-  AppendControl(takeOver, terminal.Clear);
-
-  OutputBuffer<512>& restore = sequences.Restore;
-  AppendControl(restore, terminal.AttributesOff);
-  AppendWholeRegion(restore, terminal, terminalRows);
-  AppendControl(restore, terminal.WrapOn);
-  AppendControl(restore, terminal.ShowCursor);
-  AppendControl(restore, terminal.KeypadOff);
+  AppendModes(sequences.TakeOver, terminal, terminalRows, true);
+  sequences.TakeOver.Append(terminal.LineDrawingEnable.View());
+  sequences.TakeOver.Append(terminal.Clear.View());
+  AppendModes(sequences.Restore, terminal, terminalRows, false);
 
   char text[ControlString::Capacity];
   const int length = FormatCursorAddress(terminal, 0, Pc::ScreenRows - 1, text);

@@ -9,8 +9,9 @@ namespace Terminal {
 
 struct HostSequences {
   // Colours reset, no scroll region, no line wrap (so that the last cell of a row never wraps),
-  // cursor hidden, keypad transmit on (the key strings of the terminal's description), then the
-  // whole terminal cleared with the cursor at the top left.
+  // cursor hidden, keypad transmit on (the key strings of the terminal's description), the
+  // line-drawing set made switchable where the terminal needs that, then the whole terminal
+  // cleared with the cursor at the top left.
   OutputBuffer<512> TakeOver;
   // Colours reset, no scroll region, line wrap on, cursor visible, keypad transmit off; where the
   // cursor is afterwards depends on the terminal, so a cursor move follows.

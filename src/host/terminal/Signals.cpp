@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "host/terminal/Writes.h"
 #include "platform/Pc.h"
 
 namespace Terminal {
@@ -19,12 +20,15 @@ int WakeWrite = -1;
 
 // Prepared for the crash handler, which may call nothing that is not async-signal-safe.
 int CrashFd = -1;
+UnblockedOutput CrashOutput;  // the reset goes out through it: a stalled terminal cannot hold it
 termios CrashModes;
 char CrashReset[1024];
 volatile std::size_t CrashResetLength = 0;
 
 // How long the program has to act on SIGTERM, SIGHUP or SIGQUIT before the handlers end it.
 constexpr unsigned EndGraceSeconds = 1;
+// How long the handlers wait at most for a terminal that does not take the reset at once.
+constexpr int ResetWriteMilliseconds = 200;
 
 // An own stack for the crash handler, so that it runs even after the stack overflowed.
 alignas(16) char CrashStack[64 * 1024];
@@ -60,11 +64,11 @@ void OnContinue(int) {
   Wake();
 }
 
-// Writes the prepared reset and puts the terminal's modes back.
+// Writes the prepared reset, as far as the terminal takes it within moments (one that has stopped
+// reading takes nothing, and must not hold the end), and puts the terminal's modes back.
 void HandTerminalBack() {
   if (CrashFd >= 0) {
-    const ssize_t ignored = write(CrashFd, CrashReset, CrashResetLength);
-    (void)ignored;
+    CrashOutput.Write(CrashReset, CrashResetLength, ResetWriteMilliseconds);
     tcsetattr(CrashFd, TCSANOW, &CrashModes);
   }
 }
@@ -116,6 +120,7 @@ bool InstallSignalHandlers(int terminalFd, const termios& original, std::string_
   WakeRead = ends[0];
   WakeWrite = ends[1];
   CrashFd = terminalFd;
+  CrashOutput.Open(terminalFd);
   CrashModes = original;
   SetCrashReset(reset);
 

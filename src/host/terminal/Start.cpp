@@ -10,11 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/PrintableText.h"
 #include "host/RunMagazine.h"
 #include "host/terminal/Capabilities.h"
 #include "host/terminal/Glyphs.h"
 #include "host/terminal/Host.h"
-#include "host/terminal/Modes.h"
+#include "host/terminal/Size.h"
+#include "host/terminal/Terminfo.h"
 
 namespace Terminal {
 
@@ -57,10 +59,11 @@ bool ChosenColours(int argc, char** argv, const char* name, std::optional<Colour
   }
   chosen = ParseColourDepth(value);
   if (chosen) return true;
+  char shown[64];
   std::fprintf(stderr,
                "%s: %s takes 24bit, 256, 16 or mono, not \"%s\"\n"
                "usage: %s [--colours 24bit|256|16|mono]\n",
-               name, source, value, name);
+               name, source, PrintableText::Copy(value, shown, sizeof shown), name);
   return false;
 }
 
@@ -69,23 +72,54 @@ bool IsSet(const char* variable) {
   return std::getenv(variable) != nullptr;
 }
 
+// The terminal's line-drawing set, as its description gives it.
+LineDrawingSet LineDrawingOf(const Capabilities& terminal) {
+  return LineDrawingSet{terminal.LineDrawingPairs.View(), terminal.LineDrawingOn.View(),
+                        terminal.LineDrawingOff.View()};
+}
+
+// The note the host writes at the end when glyphs were shown as ASCII stand-ins: why (the
+// locale's character set, or a terminal that does not decode UTF-8 where no locale said which
+// set it has), and how many.
+void NoteStandIns(TerminalHost& host, const char* name, const GlyphSet& glyphs,
+                  const char* charset) {
+  if (glyphs.Approximated == 0) return;
+  char shown[64];
+  char why[128];
+  if (charset != nullptr) {
+    std::snprintf(why, sizeof why, "this terminal's character set is %s, not UTF-8",
+                  PrintableText::Copy(charset, shown, sizeof shown));
+  } else {
+    std::snprintf(why, sizeof why,
+                  "this terminal does not decode UTF-8 (no locale names its "
+                  "character set)");
+  }
+  char note[256];
+  const int length = std::snprintf(
+      note, sizeof note, "%s: %s: %d of the PC's characters were shown as the closest ASCII ones\n",
+      name, why, glyphs.Approximated);
+  if (length > 0) host.SetClosingNote(std::string_view(note, static_cast<std::size_t>(length)));
+}
+
 // The host lives as long as the process; it is too large for the stack. On a terminal whose
-// character set is not UTF-8 the host shows the PC's characters as that set has them, the
-// closest ASCII ones where it has none, and says so when the program ends.
+// character set is not UTF-8 the host shows the PC's characters as that set has them, as the
+// terminal's line-drawing set has them, the closest ASCII ones where neither has them, and says
+// so when the program ends.
 TerminalHost* MakeHost(const char* name, const Capabilities& terminal, ColourDepth depth,
                        const CharsetChoice& charset) {
-  static const GlyphSet glyphs = charset.Utf8 ? Utf8Glyphs() : GlyphsInCharset(charset.Name);
+  static const GlyphSet glyphs =
+      charset.Utf8 ? Utf8Glyphs() : GlyphsInCharset(charset.Name, LineDrawingOf(terminal));
   static TerminalHost host(STDIN_FILENO, STDOUT_FILENO, depth, terminal, glyphs);
-  if (!charset.Utf8 && glyphs.Approximated > 0) {
-    char note[256];
-    const int length = std::snprintf(
-        note, sizeof note,
-        "%s: this terminal's character set is %s, not UTF-8: %d of the PC's characters were "
-        "shown as the closest ASCII ones\n",
-        name, charset.Name, glyphs.Approximated);
-    if (length > 0) host.SetClosingNote(std::string_view(note, static_cast<std::size_t>(length)));
-  }
+  if (!charset.Utf8) NoteStandIns(host, name, glyphs, charset.Name);
   return &host;
+}
+
+// Shows the PC's characters as a terminal that does not decode UTF-8 takes them: ASCII and the
+// terminal's line-drawing set, as in a locale of ASCII.
+void ShowWithoutUtf8(TerminalHost& host, const char* name, const Capabilities& terminal) {
+  static const GlyphSet glyphs = GlyphsInCharset("ASCII", LineDrawingOf(terminal));
+  host.SetGlyphs(glyphs);
+  NoteStandIns(host, name, glyphs, nullptr);
 }
 
 }  // namespace
@@ -108,15 +142,16 @@ int RunInTerminal(const char* name, const StartOptions& options) {
   const char* term = std::getenv("TERM");
   static const Capabilities described = LoadCapabilities(term);
   if (!described.Usable()) {
+    char shownTerm[64];
     std::fprintf(stderr, "%s: this terminal (TERM=%s) cannot move its cursor to any cell\n", name,
-                 term != nullptr ? term : "");
+                 PrintableText::Copy(term, shownTerm, sizeof shownTerm));
     return 1;
   }
   const CharsetChoice charset = LocaleCharset();
   Surroundings surroundings;
   surroundings.Utf8 = charset.Utf8;
   surroundings.Term = term;
-  surroundings.InsideScreen = IsSet("STY");
+  surroundings.InsideScreen = IsSet("STY") || NamesScreen(term);
   surroundings.InsideTmux = IsSet("TMUX");
   static const Capabilities terminal = TrustedCapabilities(described, surroundings);
 
@@ -126,6 +161,7 @@ int RunInTerminal(const char* name, const StartOptions& options) {
   colours.NoColor = std::getenv("NO_COLOR");
   colours.TerminfoColours = described.Colours;
   colours.TerminfoDirect = described.DirectColour;
+  colours.InsideScreen = surroundings.InsideScreen;
   colours.Chosen = options.Colours;
   TerminalHost* host =
       MakeHost(name, terminal, PickColourDepth(colours, DirectColourAnswer::No), charset);
@@ -134,12 +170,18 @@ int RunInTerminal(const char* name, const StartOptions& options) {
     std::fprintf(stderr, "%s: cannot set the terminal up: %s\n", name, std::strerror(errno));
     return 1;
   }
-  // Only the terminal can tell whether it takes 24-bit colours where nothing else says so.
-  if (WorthAskingForDirectColour(colours)) {
-    const DirectColourAnswer answer = host->AskForColours();
-    if (answer != DirectColourAnswer::No) {
-      host->SetColourDepth(PickColourDepth(colours, answer));
+  // Only the terminal can tell whether it takes 24-bit colours where nothing else says so, and
+  // whether it decodes UTF-8 where the locale does not say (C, POSIX, none): one round trip asks
+  // both. A terminal that does not answer keeps what was taken for it.
+  const bool askColours = WorthAskingForDirectColour(colours);
+  const bool askUtf8 = charset.Assumed;
+  if (askColours || askUtf8) {
+    const StartAnswers& answers =
+        host->Ask(MakeStartQuestion(terminal, askColours, askUtf8).View());
+    if (askColours && answers.Colours() != DirectColourAnswer::No) {
+      host->SetColourDepth(PickColourDepth(colours, answers.Colours()));
     }
+    if (askUtf8 && answers.Utf8() == Utf8Answer::No) ShowWithoutUtf8(*host, name, terminal);
   }
   RunMagazineOn(*host);
 }

@@ -10,17 +10,20 @@ namespace Web {
 namespace {
 
 // A key without a character of its own, by KeyboardEvent's name for it.
-struct NamedKey {
+struct PageKey {
   std::string_view Name;
-  Pc::KeyStroke Key;
+  PcKeyboard::NamedKey Key;
 };
 
 // Tab is not among them: it moves the page's focus between the screen and the page's controls.
-constexpr NamedKey NamedKeys[] = {
-    {"ArrowUp", {0, 72}},   {"ArrowDown", {0, 80}}, {"ArrowLeft", {0, 75}}, {"ArrowRight", {0, 77}},
-    {"PageUp", {0, 73}},    {"PageDown", {0, 81}},  {"Home", {0, 71}},      {"End", {0, 79}},
-    {"Insert", {0, 82}},    {"Delete", {0, 83}},    {"Enter", {13, 28}},    {"Escape", {27, 1}},
-    {"Backspace", {8, 14}},
+constexpr PageKey PageKeys[] = {
+    {"ArrowUp", PcKeyboard::Up},          {"ArrowDown", PcKeyboard::Down},
+    {"ArrowLeft", PcKeyboard::Left},      {"ArrowRight", PcKeyboard::Right},
+    {"PageUp", PcKeyboard::PageUp},       {"PageDown", PcKeyboard::PageDown},
+    {"Home", PcKeyboard::Home},           {"End", PcKeyboard::End},
+    {"Insert", PcKeyboard::Insert},       {"Delete", PcKeyboard::Delete},
+    {"Enter", PcKeyboard::Enter},         {"Escape", PcKeyboard::Escape},
+    {"Backspace", PcKeyboard::Backspace},
 };
 
 // The character a key of the US layout types unshifted, by KeyboardEvent's code for the key
@@ -67,11 +70,11 @@ bool IsLetterC(std::string_view code, std::string_view key) {
 
 // The keystroke of a printable character typed on the key at code, or Nothing.
 KeyDown PrintableKey(std::string_view code, std::string_view key) {
-  const std::uint8_t byte = PcKeyboard::Cp437ByteOf(SingleCodePoint(key));
-  if (byte == 0) return {};
-  std::uint8_t scan = PcKeyboard::ScanCodeOf(UsCharacterOf(code));
-  if (scan == 0 && byte < 0x80) scan = PcKeyboard::ScanCodeOf(static_cast<char>(byte));
-  return {KeyMeaning::Keystroke, {byte, scan}};
+  Pc::KeyStroke stroke = PcKeyboard::CharacterKeyStroke(SingleCodePoint(key));
+  if (stroke.Char == 0) return {};
+  const std::uint8_t placed = PcKeyboard::ScanCodeOf(UsCharacterOf(code));
+  if (placed != 0) stroke.Scan = placed;  // the key in that place on the US keyboard
+  return {KeyMeaning::Keystroke, stroke};
 }
 
 }  // namespace
@@ -83,8 +86,8 @@ KeyDown TranslateKey(std::string_view code, std::string_view key, int modifiers)
   if (key == "Pause" || key == "Cancel" || code == "Pause") return {KeyMeaning::Break, {0, 0}};
   if (control && IsLetterC(code, key)) return {KeyMeaning::Break, {0, 0}};
   if (shortcut) return {};  // the browser's and the desktop's shortcuts stay theirs
-  for (const NamedKey& named : NamedKeys) {
-    if (named.Name == key) return {KeyMeaning::Keystroke, named.Key};
+  for (const PageKey& named : PageKeys) {
+    if (named.Name == key) return {KeyMeaning::Keystroke, PcKeyboard::KeyStrokeOf(named.Key)};
   }
   return PrintableKey(code, key);
 }

@@ -9,6 +9,7 @@
 #include "host/terminal/Capabilities.h"
 #include "host/terminal/Keys.h"
 #include "host/terminal/Presenter.h"
+#include "host/terminal/Terminfo.h"
 #include "support/AllocationCounter.h"
 
 namespace {

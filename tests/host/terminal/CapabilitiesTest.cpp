@@ -1,6 +1,6 @@
 // The terminal's capabilities: the built-in xterm set against the database's xterm, the fallback,
 // and the strings the presenter formats from them (terminfo's own expansion where they are not
-// the standard controls).
+// the standard controls, the program's where they are).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "host/terminal/Capabilities.h"
+#include "host/terminal/ControlStrings.h"
 #include "host/terminal/Glyphs.h"
 #include "host/terminal/Presenter.h"
+#include "host/terminal/Terminfo.h"
 
 namespace {
 
@@ -33,6 +35,10 @@ std::vector<std::pair<const char*, std::string>> Strings(const Terminal::Capabil
           {"el", std::string(c.EraseLine.View())},
           {"ind", std::string(c.ScrollForward.View())},
           {"ri", std::string(c.ScrollReverse.View())},
+          {"acsc", std::string(c.LineDrawingPairs.View())},
+          {"smacs", std::string(c.LineDrawingOn.View())},
+          {"rmacs", std::string(c.LineDrawingOff.View())},
+          {"enacs", std::string(c.LineDrawingEnable.View())},
           {"cup", std::string(c.CursorAddress.View())},
           {"hpa", std::string(c.ColumnAddress.View())},
           {"cuf", std::string(c.CursorRightBy.View())},
@@ -57,6 +63,16 @@ TEST(TerminalCapabilities, TheBuiltInSetIsTheDatabasesXterm) {
   EXPECT_EQ(builtIn.BackColourErase, database.BackColourErase);
   EXPECT_EQ(builtIn.AutoMargins, database.AutoMargins);
   EXPECT_EQ(builtIn.WrapGlitch, database.WrapGlitch);
+  // The built-in set takes its strings for the standard controls as terminfo's xterm is found to
+  // be, so that it formats them without the terminfo library.
+  EXPECT_EQ(builtIn.FormatDescribed, nullptr);
+  EXPECT_EQ(builtIn.StandardCursorAddress, database.StandardCursorAddress);
+  EXPECT_EQ(builtIn.StandardColumnAddress, database.StandardColumnAddress);
+  EXPECT_EQ(builtIn.StandardCursorRight, database.StandardCursorRight);
+  EXPECT_EQ(builtIn.StandardScrollRegion, database.StandardScrollRegion);
+  EXPECT_EQ(builtIn.StandardScrolls, database.StandardScrolls);
+  EXPECT_EQ(builtIn.StandardErase, database.StandardErase);
+  EXPECT_EQ(builtIn.StandardRepeat, database.StandardRepeat);
   ASSERT_EQ(builtIn.Keys.Count, database.Keys.Count);
   for (int i = 0; i < builtIn.Keys.Count; i++) {
     const Terminal::KeyString& key = database.Keys.Entries[i];
@@ -143,7 +159,7 @@ TEST(TerminalCapabilities, OtherFormsAreExpandedFromTheEntry) {
   EXPECT_EQ(Formatted([&](char* o) { return Terminal::FormatRepeat(console, 3, o); }), "");
 
   // An entry whose string wants a string parameter is not expanded with numbers.
-  Terminal::Capabilities odd = Terminal::XtermCapabilities();
+  Terminal::Capabilities odd = Terminal::LoadCapabilities("xterm");
   odd.CursorAddress.Set("\x1b[%p1%s;%p2%dH");
   odd.StandardCursorAddress = false;
   EXPECT_EQ(Formatted([&](char* o) { return Terminal::FormatCursorAddress(odd, 3, 4, o); }), "");

@@ -95,6 +95,41 @@ TEST(ColourDepth, FollowsTheChoiceTheAnswerTerminfoTermColortermAndNoColor) {
   }
 }
 
+TEST(ColourDepth, InsideGnuScreenOnlyItsOwnDescriptionCounts) {
+  // COLORTERM and the answers come from the terminal outside screen; screen shows 24-bit colours
+  // as grey, white or black. The user's choice still wins.
+  constexpr auto Said = Terminal::DirectColourAnswer::Yes;
+  constexpr auto Putty = Terminal::DirectColourAnswer::Palette;
+  const struct {
+    const char* Term;
+    int TerminfoColours;
+    bool TerminfoDirect;
+    std::optional<ColourDepth> Chosen;
+    Terminal::DirectColourAnswer Answer;
+    ColourDepth Expected;
+  } table[] = {
+      {"screen-256color", 256, false, {}, Said, ColourDepth::Palette256},
+      {"screen.xterm-256color", 256, false, {}, Putty, ColourDepth::Palette256},
+      {"screen", 8, false, {}, Said, ColourDepth::Ansi16},
+      {"screen", 8, false, {}, Putty, ColourDepth::Ansi16},
+      {"xterm-256color", 256, false, {}, Said, ColourDepth::Palette256},  // set inside screen
+      {"xterm-direct", 16777216, true, {}, Said, ColourDepth::Palette256},
+      {"screen-256color", 256, false, ColourDepth::TrueColour, Said, ColourDepth::TrueColour},
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE(row.Term);
+    Terminal::ColourFacts facts;
+    facts.Term = row.Term;
+    facts.ColorTerm = "truecolor";
+    facts.TerminfoColours = row.TerminfoColours;
+    facts.TerminfoDirect = row.TerminfoDirect;
+    facts.InsideScreen = true;
+    facts.Chosen = row.Chosen;
+    EXPECT_EQ(Terminal::PickColourDepth(facts, row.Answer), row.Expected);
+    EXPECT_FALSE(Terminal::WorthAskingForDirectColour(facts));  // the answers count for nothing
+  }
+}
+
 TEST(ColourDepth, TheUsersChoiceIsOneOfFourNames) {
   EXPECT_EQ(Terminal::ParseColourDepth("24bit"), ColourDepth::TrueColour);
   EXPECT_EQ(Terminal::ParseColourDepth("256"), ColourDepth::Palette256);
@@ -141,7 +176,7 @@ TEST(ColourDepth, PaletteEntriesOfThePcColoursAreTheNearestFixedOnes) {
                             240, 63, 83, 87, 203, 207, 227, 231};
   for (int colour = 0; colour < 16; colour++) {
     SCOPED_TRACE(colour);
-    EXPECT_EQ(Terminal::NearestPaletteEntry(Terminal::VgaColours[colour]), expected[colour]);
+    EXPECT_EQ(Terminal::NearestPaletteEntry(Render::VgaPalette[colour]), expected[colour]);
   }
 }
 

@@ -10,9 +10,11 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
-#include "support/PtySession.h"
+#include "host/HostClock.h"
 #include "host/terminal/Host.h"
+#include "support/PtySession.h"
 #include "support/Workspace.h"
 
 namespace {
@@ -69,6 +71,35 @@ TEST(HostInTerminal, KeepsBlinkingWhileItWaitsAndRingsTheBellOnce) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << status;
   EXPECT_TRUE(SameModes(session.Modes(), session.ModesBefore()));
   EXPECT_TRUE(session.Screen().CursorVisible());
+}
+
+TEST(HostInTerminal, BlinksAtTheVgasRate) {
+  // Each phase is 16 frames of the VGA's 70 Hz, about 229 ms. The host works out the phase from
+  // the time since it started, so a repaint shown late does not delay the next one: the time from
+  // the first change seen to the last, over the changes between, is the phase however loaded the
+  // machine. The margin takes a first or last change seen up to 100 ms late; 400 ms is far out.
+  constexpr int Changes = 9;
+  constexpr double PhaseMilliseconds = 16 * 1000.0 / 70;
+  const std::array<std::uint8_t, 4000> cells = BlinkingScreen();
+  PtySession session(ShowBlinkingScreenAndWaitForAKey);
+  std::vector<long long> seen;
+  for (int change = 0; change <= Changes; change++) {
+    const bool visible = change % 2 == 0;
+    ASSERT_TRUE(session.WaitFor(
+        [&](const Emulator& screen) {
+          return screen.DifferenceFrom(cells.data(), visible, Terminal::ColourDepth::TrueColour)
+              .empty();
+        },
+        2000))
+        << "change " << change;
+    seen.push_back(HostClock::NowMilliseconds());
+  }
+  // The first frame shows the visible phase from the start; the changes are the ones after it.
+  const double phase = static_cast<double>(seen.back() - seen[1]) / (Changes - 1);
+  ::testing::Test::RecordProperty("PhaseMilliseconds", std::to_string(phase));
+  EXPECT_NEAR(phase, PhaseMilliseconds, 100.0 / (Changes - 1)) << "one phase in milliseconds";
+  session.Type("x");
+  EXPECT_EQ(session.WaitForExit(), 7 << 8);
 }
 
 TEST(HostInTerminal, AnEndSignalEndsEvenAProgramStuckInACallThatDoesNotReturn) {

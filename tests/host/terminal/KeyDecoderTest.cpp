@@ -8,6 +8,8 @@
 
 #include "host/terminal/Capabilities.h"
 #include "host/terminal/Keys.h"
+#include "host/terminal/StartQuestion.h"
+#include "host/terminal/Terminfo.h"
 
 namespace {
 
@@ -128,7 +130,7 @@ TEST(KeyDecoder, RxvtLinuxConsoleAndScreen) {
 }
 
 // The PC's scan code of a key without a character, alone.
-int PlainScanCode(Terminal::NamedKey key) {
+int PlainScanCode(PcKeyboard::NamedKey key) {
   static const int codes[] = {71, 72, 73, 75, 77, 79, 80, 81, 82,  83,  59, 60,
                               61, 62, 63, 64, 65, 66, 67, 68, 133, 134, 15};
   return codes[key];
@@ -163,9 +165,9 @@ TEST(KeyDecoder, TheTerminalsOwnStringsComeFirst) {
   strings.Add(
       "\x1b"
       "A",
-      Terminal::Up);                      // a VT52's cursor keys: ESC and a letter
-  strings.Add("\x1b[11~", Terminal::F2);  // a made-up terminal that numbers its keys its own way
-  strings.Add("plain", Terminal::F3);     // no ESC first: not a key string, a typed word
+      PcKeyboard::Up);                      // a VT52's cursor keys: ESC and a letter
+  strings.Add("\x1b[11~", PcKeyboard::F2);  // a made-up terminal that numbers its keys its own way
+  strings.Add("plain", PcKeyboard::F3);     // no ESC first: not a key string, a typed word
   EXPECT_EQ(strings.Count, 2);
   Terminal::KeyDecoder decoder(&strings);
   Keys keys;
@@ -328,6 +330,7 @@ TEST(KeyDecoder, TheTerminalsAnswersAreSwallowedWholeAndTold) {
        {"\x1bP0$r\x1b\\\x1b[>65;7006;1c\x1b[?65;1;9c"},
        {},
        {Direct, Attributes}},
+      {"VTE's with a version of five digits", {"\x1b[>65;10200;1c"}, {}, {Direct}},
       {"other secondary attributes tell nothing and are no key",
        {"\x1b[>84;0;0c\x1b[>0;136;1c\x1b[>0;1360;0c\x1b[>65;7006;0c\x1b[>65;1c\x1b[>0;136;0;1cx"},
        {{'x', 45}},
@@ -353,14 +356,33 @@ TEST(KeyDecoder, TheTerminalsAnswersAreSwallowedWholeAndTold) {
   }
 }
 
+TEST(KeyDecoder, WhileAnswersAreDueAnOperatingSystemCommandIsOneToo) {
+  const auto decode = [](bool expecting, const std::vector<std::string>& reads) {
+    Terminal::KeyDecoder decoder;
+    decoder.ExpectAnswers(expecting);
+    Keys keys;
+    const auto take = [&keys](const Terminal::DecodedKeys& decoded) {
+      for (int i = 0; i < decoded.Count; i++)
+        keys.emplace_back(decoded.Keys[i].Char, decoded.Keys[i].Scan);
+    };
+    for (const std::string& read : reads) {
+      for (char byte : read) take(decoder.Feed(static_cast<std::uint8_t>(byte)));
+      take(decoder.Flush());
+    }
+    return keys;
+  };
+  EXPECT_EQ(decode(true, {"\x1b]11;rgb:0000/0000/0000\x07x"}), (Keys{{'x', 45}}));
+  EXPECT_EQ(decode(true, {"\x1b]2;title\x1b\\y"}), (Keys{{'y', 21}}));
+  EXPECT_EQ(decode(true, {"\x1b]"}), (Keys{{0, 27}}));  // ESC ] alone is still Alt-]
+  EXPECT_EQ(decode(false, {"\x1b]x"}), (Keys{{0, 27}, {'x', 45}}));
+}
+
 TEST(KeyDecoder, Utf8BecomesCodePage437) {
   ExpectTable({
       {"e acute", {"\xc3\xa9"}, {{0x82, 0}}},
       {"light shade", {"\xe2\x96\x91"}, {{0xB0, 0}}},
-      {"smiling face", {"\xe2\x98\xba"}, {{0x01, 0}}},
       {"sharp s", {"\xc3\x9f"}, {{0xE1, 0}}},
       {"middle dot", {"\xc2\xb7"}, {{0xFA, 0}}},
-      {"house", {"\xe2\x8c\x82"}, {{0x7F, 0}}},
       {"Escape, then a UTF-8 character", {"\x1b\xc3\xa9"}, {{Esc, 1}, {0x82, 0}}},
       {"no code page 437 glyph: euro sign", {"\xe2\x82\xac"}, {}},
       {"no code page 437 glyph: emoji", {"\xf0\x9f\x98\x80"}, {}},

@@ -8,15 +8,22 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
-#include "support/Emulator.h"
 #include "host/terminal/Presenter.h"
+#include "host/terminal/Terminfo.h"
+#include "support/Emulator.h"
 
 namespace {
 
 using Terminal::ColourDepth;
+
+// The presenter writes each frame into buffers of its own: a copy would write into the original's.
+static_assert(!std::is_copy_constructible_v<Terminal::Presenter> &&
+                  !std::is_copy_assignable_v<Terminal::Presenter>,
+              "the presenter cannot be copied");
 
 constexpr ColourDepth AllDepths[] = {ColourDepth::Ansi16, ColourDepth::Palette256,
                                      ColourDepth::TrueColour, ColourDepth::Monochrome};

@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "support/PtySession.h"
 #include "host/headless/Headless.h"
 #include "host/terminal/Capabilities.h"
+#include "host/terminal/Terminfo.h"
+#include "support/PtySession.h"
 #include "support/Workspace.h"
 
 namespace {
@@ -61,9 +62,9 @@ void PrintTo(const TourTerminal& terminal, std::ostream* out) {
 std::string BytesOf(const std::string& key, const Terminal::Capabilities& terminal) {
   if (key == "Enter") return "\r";
   if (key == "Esc") return "\x1b";
-  const std::pair<const char*, Terminal::NamedKey> named[] = {
-      {"Up", Terminal::Up},         {"Down", Terminal::Down}, {"PgUp", Terminal::PageUp},
-      {"PgDn", Terminal::PageDown}, {"Home", Terminal::Home}, {"End", Terminal::End}};
+  const std::pair<const char*, PcKeyboard::NamedKey> named[] = {
+      {"Up", PcKeyboard::Up},         {"Down", PcKeyboard::Down}, {"PgUp", PcKeyboard::PageUp},
+      {"PgDn", PcKeyboard::PageDown}, {"Home", PcKeyboard::Home}, {"End", PcKeyboard::End}};
   for (const auto& [name, wanted] : named) {
     if (key != name) continue;
     for (int i = 0; i < terminal.Keys.Count; i++) {

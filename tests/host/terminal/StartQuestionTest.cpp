@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <memory>
@@ -12,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "support/PtySession.h"
 #include "host/headless/Headless.h"
-#include "host/terminal/Keys.h"
+#include "host/terminal/StartQuestion.h"
+#include "support/PtySession.h"
 #include "support/Workspace.h"
 
 namespace {
@@ -28,8 +29,10 @@ enum class Answers {
   Putty,       // PuTTY's: only its secondary device attributes and the device attributes
   Vte,         // VTE's: the colour question refused, its secondary attributes, the attributes
   Attributes,  // only the device attributes, as terminals without 24-bit colour do
+  AfterThem,   // the device attributes, then xterm's colour answer: too late to count
   Nothing,     // no answer at all
   Late,        // xterm's, but only once the menu shows, long after the deadline
+  LateSplit,   // the same, each answer's ESC written alone, the rest 60 ms later
   NotAsked,    // the program must not ask
 };
 
@@ -72,6 +75,16 @@ const Row Rows[] = {
      {},
      Answers::Attributes,
      ColourDepth::Palette256},
+    {"answers after the attributes do not count",
+     {"TERM=xterm-256color"},
+     {},
+     Answers::AfterThem,
+     ColourDepth::Palette256},
+    {"late answers split after their ESC are swallowed",
+     {"TERM=xterm-256color"},
+     {},
+     Answers::LateSplit,
+     ColourDepth::Palette256},
     {"no answer: the menu after the deadline",
      {"TERM=xterm-256color"},
      {},
@@ -88,6 +101,26 @@ const Row Rows[] = {
      Answers::NotAsked,
      ColourDepth::TrueColour},
     {"the Linux console keeps its 16", {"TERM=linux"}, {}, Answers::NotAsked, ColourDepth::Ansi16},
+    {"inside GNU screen COLORTERM is the outer terminal's",
+     {"TERM=screen-256color", "STY=4242.pts-1.board", "COLORTERM=truecolor"},
+     {},
+     Answers::NotAsked,
+     ColourDepth::Palette256},
+    {"inside GNU screen with xterm's name",
+     {"TERM=xterm-256color", "STY=4242.pts-1.board", "COLORTERM=truecolor"},
+     {},
+     Answers::NotAsked,
+     ColourDepth::Palette256},
+    {"screen's TERM without STY, over ssh",
+     {"TERM=screen.xterm-256color", "COLORTERM=truecolor"},
+     {},
+     Answers::NotAsked,
+     ColourDepth::Palette256},
+    {"inside GNU screen --colours 24bit still wins",
+     {"TERM=screen-256color", "STY=4242.pts-1.board"},
+     {"--colours", "24bit"},
+     Answers::NotAsked,
+     ColourDepth::TrueColour},
     {"--colours 16",
      {"TERM=xterm-256color", "COLORTERM=truecolor"},
      {"--colours", "16"},
@@ -159,13 +192,14 @@ TEST_P(StartQuestion, TheAnswerChoosesTheColoursAndNeverReachesTheProgram) {
     return session.Sent().find(Terminal::StartQuestion) != std::string::npos;
   };
 
-  const std::string answers = row.Answer == Answers::Direct
-                                  ? std::string(DirectAnswer) + AttributesAnswer
-                              : row.Answer == Answers::Mlterm     ? MltermAnswers
-                              : row.Answer == Answers::Putty      ? PuttyAnswers
-                              : row.Answer == Answers::Vte        ? VteAnswers
-                              : row.Answer == Answers::Attributes ? AttributesAnswer
-                                                                  : "";
+  const std::string answers =
+      row.Answer == Answers::Direct       ? std::string(DirectAnswer) + AttributesAnswer
+      : row.Answer == Answers::Mlterm     ? MltermAnswers
+      : row.Answer == Answers::Putty      ? PuttyAnswers
+      : row.Answer == Answers::Vte        ? VteAnswers
+      : row.Answer == Answers::Attributes ? AttributesAnswer
+      : row.Answer == Answers::AfterThem  ? std::string(AttributesAnswer) + DirectAnswer
+                                          : "";
   if (!answers.empty()) {
     ASSERT_TRUE(session.WaitFor(asked)) << "the question never came";
     session.Type(answers);
@@ -177,6 +211,13 @@ TEST_P(StartQuestion, TheAnswerChoosesTheColoursAndNeverReachesTheProgram) {
   if (row.Answer == Answers::Late) {  // the answers come now, then a key
     session.Type(DirectAnswer);
     session.Type(AttributesAnswer);
+  }
+  if (row.Answer == Answers::LateSplit) {  // as over a slow link: never the Escape key
+    for (const std::string answer : {DirectAnswer, AttributesAnswer}) {
+      session.Type("\x1b");
+      usleep(60 * 1000);
+      session.Type(answer.substr(1));
+    }
   }
   session.Type(Down);
   const Headless::Frame& afterDown = run.Frames[1];

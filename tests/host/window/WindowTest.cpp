@@ -10,11 +10,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/XvfbSession.h"
 #include "host/window/Sdl.h"
 #include "host/window/Start.h"
 #include "render/Picture.h"
 #include "support/Workspace.h"
+#include "support/XvfbSession.h"
 
 namespace {
 
@@ -106,8 +106,9 @@ class ReaderInWindow : public ::testing::Test {
     std::filesystem::remove(log_, ignored);
   }
 
-  // Types keys into the window (xdotool key names).
+  // Types keys into the window (xdotool key names), once the reader waits for them.
   void Type(const std::string& keys) {
+    EXPECT_TRUE(reader_->WaitUntilIdle(ChangeMilliseconds)) << "the reader never waited";
     RenderTest::RunOnDisplay(xvfb_.Display(), "xdotool windowfocus --sync " + window_);
     RenderTest::RunOnDisplay(xvfb_.Display(), "xdotool key " + keys);
   }

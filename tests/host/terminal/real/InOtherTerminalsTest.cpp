@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "support/XvfbSession.h"
 #include "host/HostClock.h"
 #include "support/Workspace.h"
+#include "support/XvfbSession.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "support/XvfbSession.h"
 #include "host/HostClock.h"
 #include "platform/Cp437.h"
 #include "render/Palette.h"
 #include "support/Workspace.h"
+#include "support/XvfbSession.h"
 
 namespace {
 
@@ -304,5 +304,140 @@ std::string TermName(const ::testing::TestParamInfo<const char*>& term) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, InXterm, ::testing::Values("xterm", "xterm-256color"), TermName);
+
+// Where the screenshot differs from the frame as a terminal without UTF-8 shows it, its blocks
+// and shades as ASCII stand-ins or its line-drawing set: every cell in its place, a blank one
+// all its background, any other with its background and its foreground somewhere (a blinking
+// one with its background only); empty when it does not differ. Glyphs of several bytes in a
+// terminal that shows bytes would take several cells and push the rest out of place.
+std::string PlaceMismatch(const Render::Image& shot, const Headless::Frame& frame) {
+  if (shot.Width == 0 || shot.Width % 80 != 0 || shot.Height % 25 != 0) {
+    return "a screenshot of " + std::to_string(shot.Width) + "x" + std::to_string(shot.Height) +
+           " pixels is not 80x25 cells";
+  }
+  const CellGrid grid{shot.Width / 80, shot.Height / 25};
+  for (int row = 0; row < 25; row++) {
+    for (int column = 0; column < 80; column++) {
+      const std::uint8_t attribute = frame.AttrAt(column + 1, row + 1);
+      const Rgb background = Render::VgaPalette[(attribute >> 4) & 7];
+      const Rgb foreground = Render::VgaPalette[attribute & 15];
+      const std::uint16_t glyph = Pc::Cp437Glyphs[frame.CharAt(column + 1, row + 1)];
+      const bool blank = glyph == 0x20 || glyph == 0xA0 || background == foreground;
+      bool sawForeground = false;
+      bool sawBackground = false;
+      std::string other;
+      for (int y = row * grid.Height; y < (row + 1) * grid.Height; y++) {
+        for (int x = column * grid.Width; x < (column + 1) * grid.Width; x++) {
+          const Rgb pixel = shot.At(x, y);
+          sawForeground |= pixel == foreground;
+          sawBackground |= pixel == background;
+          if (blank && pixel != background) other = Hex(pixel);
+        }
+      }
+      const bool blinking = (attribute & 0x80) != 0;
+      const std::string where =
+          "column " + std::to_string(column) + ", row " + std::to_string(row) + " (from 0): ";
+      if (!other.empty()) return where + "a blank cell in " + Hex(background) + " shows " + other;
+      if (!sawBackground) return where + "no pixel of its background " + Hex(background);
+      if (!blank && !blinking && !sawForeground) {
+        return where + "no pixel of its foreground " + Hex(foreground);
+      }
+    }
+  }
+  return std::string();
+}
+
+// Where a full block of the frame is not all its foreground in the screenshot (an ASCII stand-in,
+// say); empty when every one is.
+std::string BlockMismatch(const Render::Image& shot, const Headless::Frame& frame) {
+  const CellGrid grid{shot.Width / 80, shot.Height / 25};
+  for (int row = 0; row < 25; row++) {
+    for (int column = 0; column < 80; column++) {
+      const std::uint8_t attribute = frame.AttrAt(column + 1, row + 1);
+      if (frame.CharAt(column + 1, row + 1) != 0xDB || (attribute & 0x80) != 0) continue;
+      const Rgb foreground = Render::VgaPalette[attribute & 15];
+      for (int y = row * grid.Height; y < (row + 1) * grid.Height; y++) {
+        for (int x = column * grid.Width; x < (column + 1) * grid.Width; x++) {
+          if (shot.At(x, y) != foreground) {
+            return "column " + std::to_string(column) + ", row " + std::to_string(row) +
+                   " (from 0): a full block in " + Hex(foreground) + " shows " + Hex(shot.At(x, y));
+          }
+        }
+      }
+    }
+  }
+  return std::string();
+}
+
+// xterm under LANG=C, told to decode UTF-8 (-u8, its locale resource off so that nothing
+// translates for it) or not (+u8): the reader asks which, and the menu shows exactly, its full
+// blocks full (UTF-8), or with every cell in its place (without).
+class InXtermUnderTheCLocale : public ::testing::TestWithParam<bool> {};
+
+TEST_P(InXtermUnderTheCLocale, TheMenuShowsEveryCellInItsPlace) {
+  const bool utf8 = GetParam();
+  XvfbSession xvfb;
+  if (!xvfb.Started()) GTEST_SKIP() << xvfb.Problem();
+  for (const char* tool : {"xterm", "xdotool", "xwd"}) {
+    ASSERT_TRUE(RenderTest::HaveCommand(tool))
+        << tool << " is needed (Debian: apt-get install xterm xdotool x11-apps)";
+  }
+  const Headless::RunResult expected = [] {
+    Workspace other;
+    other.CopyBuiltProgram();
+    return other.Run("Esc");
+  }();
+  Workspace folder;
+  folder.CopyBuiltProgram();
+  const std::vector<std::string> command = {"/usr/bin/xterm",
+                                            "-geometry",
+                                            "80x25+0+0",
+                                            "-bw",
+                                            "0",
+                                            "-b",
+                                            "0",
+                                            "+sb",
+                                            utf8 ? "-u8" : "+u8",
+                                            "-fa",
+                                            "Px IBM VGA8:pixelsize=16:antialias=false",
+                                            "-fg",
+                                            "black",
+                                            "-bg",
+                                            "white",
+                                            "-tn",
+                                            "xterm-256color",
+                                            "-title",
+                                            "zol-xterm-c",
+                                            "-xrm",
+                                            "XTerm*allowSendEvents: true",
+                                            "-xrm",
+                                            "XTerm*locale: false",
+                                            "-e",
+                                            "/bin/sh",
+                                            "-c",
+                                            "./Zol-05.Exe; echo $? > exit-code; exec sleep 60"};
+  RenderTest::ChildProgram xterm(
+      command, folder.Path(),
+      {"DISPLAY=" + xvfb.Display(), "PATH=/usr/bin:/bin", "LANG=C", "HOME=" + folder.Path()},
+      folder.PathOf("xterm.log"));
+  const std::string window =
+      RenderTest::FindWindow(xvfb.Display(), "^zol-xterm-c$", WaitMilliseconds);
+  ASSERT_NE(window, "") << "no xterm window: " << folder.ReadFile("xterm.log");
+  const Headless::Frame& menu = expected.Frames[0];
+  const std::string mismatch =
+      WaitForScreen(xvfb.Display(), window, [&](const Render::Image& shot) {
+        if (!utf8) return PlaceMismatch(shot, menu);
+        const std::string colours = ScreenMismatch(shot, menu, 25);
+        return colours.empty() ? BlockMismatch(shot, menu) : colours;
+      });
+  EXPECT_EQ(mismatch, "") << "expected:\n" << Headless::FrameText(menu);
+  RenderTest::RunOnDisplay(xvfb.Display(), "xdotool key --window " + window + " Escape");
+  EXPECT_EQ(folder.WaitForFile("exit-code", WaitMilliseconds), "0\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Decoding, InXtermUnderTheCLocale, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& utf8) {
+                           return std::string(utf8.param ? "Utf8" : "Bytes");
+                         });
 
 }  // namespace

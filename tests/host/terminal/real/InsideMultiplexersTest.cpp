@@ -1,11 +1,12 @@
 // The built program inside the real multiplexers people run it in, tmux and GNU screen, each with
 // its own TERM and with TERM=xterm-256color set inside (a common setting, which describes the
-// terminal outside rather than the multiplexer). Over a tour of the menu, a list and an article
-// scrolled every way, what the multiplexer shows must be the headless host's frame for the same
-// keys, cell by cell, as the multiplexer draws its window on the terminal it is attached to (here
-// a libvterm emulator): glyphs and colours as a user sees them. (Neither tool's own dump serves:
-// screen's hardcopy has no colours, and tmux's capture-pane leaves out the colour of cells a
-// program erased.)
+// terminal outside rather than the multiplexer), started from a terminal that sets
+// COLORTERM=truecolor (as VTE, konsole, kitty and alacritty do), which the multiplexer passes on.
+// Over a tour of the menu, a list and an article scrolled every way, what the multiplexer shows
+// must be the headless host's frame for the same keys, cell by cell, as the multiplexer draws its
+// window on the terminal it is attached to (here a libvterm emulator): glyphs and colours as a user
+// sees them. (Neither tool's own dump serves: screen's hardcopy has no colours, and tmux's
+// capture-pane leaves out the colour of cells a program erased.)
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,9 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "host/headless/Headless.h"
 #include "support/Emulator.h"
 #include "support/PtySession.h"
-#include "host/headless/Headless.h"
 #include "support/Workspace.h"
 
 namespace {
@@ -170,7 +171,8 @@ std::unique_ptr<Multiplexer> StartTmux(const std::string& tmux, const Workspace&
   quit.push_back("kill-server");
   return std::make_unique<Multiplexer>(
       start, quit,
-      std::vector<std::string>{"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8", "HOME=" + folder.Path()});
+      std::vector<std::string>{"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8", "COLORTERM=truecolor",
+                               "HOME=" + folder.Path()});
 }
 
 // GNU screen with the program in its only window, without the start-up message.
@@ -188,8 +190,8 @@ std::unique_ptr<Multiplexer> StartScreen(const std::string& screen, const Worksp
   const std::vector<std::string> quit = {screen, "-S", "zol", "-X", "quit"};
   return std::make_unique<Multiplexer>(
       start, quit,
-      std::vector<std::string>{"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8", "SHELL=/bin/sh",
-                               "HOME=" + folder.Path(), "SCREENDIR=" + sockets});
+      std::vector<std::string>{"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8", "COLORTERM=truecolor",
+                               "SHELL=/bin/sh", "HOME=" + folder.Path(), "SCREENDIR=" + sockets});
 }
 
 // A multiplexer the tour runs in, and the TERM set inside it (empty: the multiplexer's own).
