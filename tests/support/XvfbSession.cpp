@@ -110,8 +110,10 @@ XvfbSession::XvfbSession() {
     dup2(null, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
     const std::string fd = std::to_string(pipeFds[1]);
+    // -noreset: the server keeps running as it was when its last client goes (xdotool's
+    // searches come and go), instead of resetting while the program under test connects.
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x880x24", "-nolisten",
-           "tcp", static_cast<char*>(nullptr));
+           "tcp", "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(pipeFds[1]);

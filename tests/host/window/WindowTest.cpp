@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "host/window/Sdl.h"
@@ -54,11 +55,21 @@ Render::Image Framed(const Render::Image& picture, int width, int height) {
   return framed;
 }
 
-// Takes screenshots until one equals one of the pictures; the index of that picture, or -1.
+// Writes an image as a binary PPM file, for a failure to be looked at.
+void WritePpm(const Render::Image& image, const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << image.Width << " " << image.Height << "\n255\n";
+  out.write(reinterpret_cast<const char*>(image.Pixels.data()),
+            static_cast<std::streamsize>(image.Pixels.size()));
+}
+
+// Takes screenshots until one equals one of the pictures; the index of that picture, or -1, when
+// the last screenshot and the first picture are left in the temporary folder to be compared.
 int WaitForPicture(const std::string& display, const std::string& window,
                    const std::vector<Render::Image>& pictures, int milliseconds) {
+  Render::Image shot;
   for (int waited = 0; waited <= milliseconds; waited += 50) {
-    const Render::Image shot = RenderTest::Screenshot(display, window);
+    shot = RenderTest::Screenshot(display, window);
     for (std::size_t i = 0; i < pictures.size(); i++) {
       if (shot.Width == pictures[i].Width && shot.Height == pictures[i].Height &&
           shot.Pixels == pictures[i].Pixels) {
@@ -67,6 +78,12 @@ int WaitForPicture(const std::string& display, const std::string& window,
     }
     usleep(50000);
   }
+  const std::string stem =
+      (std::filesystem::temp_directory_path() / ("zol-window-" + std::to_string(getpid())))
+          .string();
+  WritePpm(shot, stem + "-shown.ppm");
+  WritePpm(pictures.front(), stem + "-wanted.ppm");
+  std::cerr << "the window showed " << stem << "-shown.ppm, not " << stem << "-wanted.ppm\n";
   return -1;
 }
 
