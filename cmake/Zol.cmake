@@ -49,10 +49,11 @@ file(GLOB ZOL_CORE_SOURCES CONFIGURE_DEPENDS
   ${ZOL_ROOT}/src/shell/*.cpp)
 
 # The disk behind the PC's file calls on this build's system.
+set(ZOL_DISK_SOURCES ${ZOL_ROOT}/src/disk/LockWait.cpp ${ZOL_ROOT}/src/disk/Pace.cpp)
 if(WIN32)
-  set(ZOL_DISK_SOURCES ${ZOL_ROOT}/src/disk/Pace.cpp ${ZOL_ROOT}/src/disk/Win32Disk.cpp)
+  list(APPEND ZOL_DISK_SOURCES ${ZOL_ROOT}/src/disk/Win32Disk.cpp)
 else()
-  set(ZOL_DISK_SOURCES ${ZOL_ROOT}/src/disk/Pace.cpp ${ZOL_ROOT}/src/disk/PosixDisk.cpp)
+  list(APPEND ZOL_DISK_SOURCES ${ZOL_ROOT}/src/disk/PosixDisk.cpp)
 endif()
 
 # Sets var to the command of a generator: the native build's program where one was given, else

@@ -1,9 +1,30 @@
 // The disk behind the PC's DOS file calls on POSIX systems: files of the real system in the current
 // directory (or the folder a host chose), a DOS-sized handle table, and system errors (errno)
 // turned into DOS codes.
-// Several readers may share one folder: the file a program creates is held under an advisory
-// lock (flock) to the program's end, rewritten in place while others hold it, and removed only
-// by the last one out.
+//
+// Several readers may share one folder. The file a program creates (Zol5.Dat) is held under an
+// advisory lock (flock, which belongs to the open file description) from its creation to the
+// program's end, and every reader that creates it writes the same bytes. The rules, which every
+// system's disk keeps alike:
+// - Create opens the name (no symbolic link followed, no other hard link, a regular file only),
+//   then tries, without waiting, an exclusive lock. Got: the program is alone; it empties the
+//   file and at once turns the lock into a shared one, before the first byte is written.
+//   Refused: it tries a shared lock, and writes over the file in place beside the others.
+//   Both refused (another holds it exclusively: it is emptying the file, or removing it as the
+//   last one out, both for moments): it waits in short rounds (Dos::SetWaitRound's hook answers
+//   the user meanwhile) and tries again. No lock is ever waited for in a blocking call, and no
+//   one holds the file exclusively while writing it, so a reader stopped or slow while it copies
+//   holds up no one.
+// - Once it holds the lock, the name must still name the file opened (the last one out may have
+//   removed it meanwhile, and a newcomer made it anew): else it opens the name again.
+// - Bytes are written in place, never emptying the file again; closing the writing handle sets
+//   the length to the end of the bytes written, after the last byte: a reader beside it never
+//   sees the file shorter than the bytes it needs, or other bytes.
+// - Delete: the program that still holds the file tries, without waiting, to make its lock
+//   exclusive. Got: it is the last one out and removes the name, then lets go. Refused (others
+//   hold it; on Linux a refused conversion also drops the shared lock), or the name is another
+//   file's now: it lets go and leaves the file to them. A process killed lets go with its lock.
+// - Where the disk keeps no locks at all, the program acts alone, as on DOS.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -15,6 +36,7 @@
 #include <cstring>
 
 #include "disk/DiskSeams.h"
+#include "disk/LockWait.h"
 #include "disk/Pace.h"
 #include "platform/Dos.h"
 
@@ -38,7 +60,6 @@ struct HeldFile {
   int LockDescriptor = -1;  // the created file's open file description, kept to the end
   char Name[256] = {};      // the name it was created under, in the current directory
   int WriterSlot = -1;      // the handle that writes it, until closed
-  bool Exclusive = false;   // alone: emptied and written under the exclusive lock
 };
 
 OpenFile Files[HandleSlots];
@@ -104,17 +125,32 @@ bool StillNamed(const char* name, int descriptor) {
   return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
-// Locks the open file for writing: exclusively when no other reader holds it (alone is then
-// true), else shared beside them, waiting for one that is still writing it alone. False when the
-// wait failed.
-bool LockForWriting(const char* name, int descriptor, bool& alone) {
+// Takes a lock on the open file for writing without waiting: exclusive when no other reader
+// holds it (alone is then true), else shared beside them. False when another holds it alone, or
+// locking failed for another reason (errno tells which).
+bool TryLockForWriting(const char* name, int descriptor, bool& alone) {
   alone = flock(descriptor, LOCK_EX | LOCK_NB) == 0 || !HeldByOthers();
   if (alone) return true;
   ReachLockStep(Seams::LockStep::ExclusiveRefused, name);
-  while (flock(descriptor, LOCK_SH) != 0) {
-    if (errno != EINTR) return false;
+  return flock(descriptor, LOCK_SH | LOCK_NB) == 0;
+}
+
+// Locks the open file for writing, waiting in short rounds while another holds it alone for a
+// moment. False when locking failed.
+bool LockForWriting(const char* name, int descriptor, bool& alone) {
+  while (!TryLockForWriting(name, descriptor, alone)) {
+    if (!HeldByOthers()) return false;
+    WaitOneRound();
   }
   return true;
+}
+
+// Turns the exclusive lock of the emptied file into a shared one, so that newcomers write beside
+// this program instead of waiting for it. The conversion need not be atomic: if another took the
+// file alone in between, it only empties an empty file, and the shared lock follows in a round.
+// Where the disk keeps no locks there is nothing to share.
+void ShareLock(int descriptor) {
+  while (flock(descriptor, LOCK_SH | LOCK_NB) != 0 && HeldByOthers()) WaitOneRound();
 }
 
 // Lets go of the held file: its lock goes with the last descriptor of its open file description.
@@ -129,26 +165,21 @@ bool IsHeld(const char* name) {
 }
 
 // Keeps a descriptor of the created file's open file description to hold its lock to the end.
-ErrorCode HoldFile(const char* name, FileHandle handle, bool alone) {
+ErrorCode HoldFile(const char* name, FileHandle handle) {
   const int lock = dup(Files[handle.Slot].Descriptor);  // plain dup: every libc has it
   if (lock < 0) return ErrorCodeFor(errno, CallKind::Create);
   fcntl(lock, F_SETFD, FD_CLOEXEC);
   Held.LockDescriptor = lock;
   std::strncpy(Held.Name, name, sizeof Held.Name - 1);
   Held.WriterSlot = handle.Slot;
-  Held.Exclusive = alone;
   return Ok;
 }
 
-// Once the created file is written: alone, it lets others share it now that it is whole; beside
-// others, it sets the length to the bytes written, never before the last byte, so that the
-// others never see the file shorter than it was.
+// Once the created file is written: its length becomes the bytes written, never before the last
+// byte, so that the others never see the file shorter than it was. Alone, it is that long
+// already; beside others, an older and longer file loses its tail.
 ErrorCode FinishHeldFile(const OpenFile& file) {
-  if (Held.Exclusive) {
-    while (flock(Held.LockDescriptor, LOCK_SH) != 0) {
-      if (errno != EINTR) return ErrorCodeFor(errno, CallKind::Close);
-    }
-  } else if (file.WrittenEnd > 0 && ftruncate(file.Descriptor, file.WrittenEnd) != 0) {
+  if (file.WrittenEnd > 0 && ftruncate(file.Descriptor, file.WrittenEnd) != 0) {
     return ErrorCodeFor(errno, CallKind::Close);
   }
   Held.WriterSlot = -1;
@@ -235,13 +266,15 @@ ErrorCode CreateForWriting(const char* name, FileHandle& file) {
       Close(file);  // its only descriptor: the lock goes with it
       continue;
     }
-    // Alone, the file is emptied as DOS does; beside other readers it is written over in place.
+    // Alone, the file is emptied as DOS does, then shared; beside other readers it is written
+    // over in place.
     if (alone && ftruncate(descriptor, 0) != 0) {
       const int truncateError = errno;
       Close(file);
       return ErrorCodeFor(truncateError, CallKind::Create);
     }
-    const ErrorCode held = HoldFile(name, file, alone);
+    if (alone) ShareLock(descriptor);
+    const ErrorCode held = HoldFile(name, file);
     if (held != Ok) Close(file);
     return held;
   }

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "disk/DiskSeams.h"
+#include "disk/LockWait.h"
 #include "disk/Pace.h"
 #include "disk/Win32Locks.h"
 #include "platform/Dos.h"
@@ -213,13 +214,12 @@ bool TryLockForWriting(const char* name, HANDLE file, bool& alone) {
 }
 
 // Locks the created file for writing, waiting in short rounds while another holds it alone for a
-// moment (emptying it, or removing it as the last one out): no lock is waited for in a blocking
-// call, as on POSIX systems. False when locking failed.
+// moment (emptying it, or removing it as the last one out), the host answering between them: no
+// lock is waited for in a blocking call, as on POSIX systems. False when locking failed.
 bool LockForWriting(const char* name, HANDLE file, bool& alone) {
-  constexpr DWORD RoundMilliseconds = 10;
   while (!TryLockForWriting(name, file, alone)) {
     if (!HeldByOthers()) return false;
-    Sleep(RoundMilliseconds);
+    WaitOneRound();
   }
   return true;
 }

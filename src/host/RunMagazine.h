@@ -1,5 +1,5 @@
 // Starting the magazine on a host: the PC as DOS leaves it, the host attached, the disk at its
-// pace.
+// pace, and the host answering the user while the disk waits for another reader.
 #pragma once
 
 #include "platform/Pc.h"

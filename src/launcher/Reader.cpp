@@ -36,6 +36,12 @@ void Handle(int signal, void (*handler)(int)) {
   sigaction(signal, &action, nullptr);
 }
 
+// True when the signal came and is held back.
+bool Pending(int signal) {
+  sigset_t pending;
+  return sigpending(&pending) == 0 && sigismember(&pending, signal) == 1;
+}
+
 // The end signals as a set.
 sigset_t EndSignalSet() {
   sigset_t set;
@@ -107,6 +113,13 @@ void HoldEndSignals() {
   sigprocmask(SIG_BLOCK, &ends, nullptr);
 }
 
+int HeldEndSignal() {
+  for (int signal : EndSignals) {
+    if (Pending(signal)) return signal;
+  }
+  return 0;
+}
+
 int RunReader(const std::string& program, const std::string& folder, char** arguments) {
   // The reader stays in the launcher's process group, the terminal's foreground: the break,
   // quit, stop and resize keys reach it from the terminal itself. The launcher lets them be.
@@ -115,6 +128,11 @@ int RunReader(const std::string& program, const std::string& folder, char** argu
   if (reader < 0) return -1;
   if (reader == 0) BecomeReader(program, folder, arguments, launcher);
   Child = reader;
+  // A break or quit key that came since HeldEndSignal looked reached the launcher alone, before
+  // the reader was there: it is the reader's. Ignoring them below throws the launcher's away.
+  for (int signal : {SIGINT, SIGQUIT}) {
+    if (Pending(signal)) kill(reader, signal);
+  }
   for (int signal : {SIGINT, SIGQUIT, SIGTSTP}) Handle(signal, SIG_IGN);
   for (int signal : {SIGHUP, SIGTERM}) Handle(signal, ForwardToReader);
   const sigset_t ends = EndSignalSet();

@@ -12,9 +12,14 @@ namespace Launcher {
 std::string InstalledReader();
 
 // Holds back the end signals (hang-up, termination, break, quit) from now on until the reader
-// runs, so that one arriving meanwhile is answered once it does instead of ending the launcher
-// with its run folder left behind.
+// runs, so that one arriving meanwhile is answered instead of ending the launcher with its run
+// folder left behind.
 void HoldEndSignals();
+
+// The end signal that came while they were held back, before the reader was started; 0 for
+// none. The launcher then starts no reader, and ends with 128 plus its number as the reader
+// would have.
+int HeldEndSignal();
 
 // Runs the reader with the folder as current directory and the arguments (arguments[0] the name
 // it calls itself), and waits for it to end. Its exit code, or 128 plus the signal that ended it;

@@ -1,8 +1,9 @@
-// Making, filling and removing the reader's private run folder.
+// Making, filling and removing the reader's private run folder, and the leftovers of killed runs.
 #include "launcher/RunFolder.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,13 @@ namespace Launcher {
 namespace {
 
 constexpr const char* ProgramName = "Zol-05.Exe";
+constexpr const char* IndexName = "Zol5.Dat";  // what the reader extracts there
+constexpr const char* NamePrefix = "zol.";     // the run folders' names: zol. and six letters
+constexpr std::size_t NameLetters = 6;         // or digits, as mkdtemp makes them
+
+// The run folder's descriptor, whose lock says that a run uses it; -1 before there is one. Not
+// closed on exec: the reader holds the lock too, should the launcher be killed before it.
+int FolderLock = -1;
 
 // True when the path names a folder (not a link to one) of this user's that only they may use,
 // as a session's runtime folder must be; anything else could let others see or plant files.
@@ -24,13 +32,69 @@ bool IsPrivateFolder(const char* path) {
   return S_ISDIR(info.st_mode) && info.st_uid == getuid() && (info.st_mode & 077) == 0;
 }
 
-// The folder the run folder is made in.
-std::string BaseFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (IsPrivateFolder(runtime)) return runtime;
-  const char* temporary = std::getenv("TMPDIR");
-  if (temporary != nullptr && temporary[0] == '/') return temporary;
-  return "/tmp";
+// True when the name is one that MakeRunFolder gives its folders.
+bool IsRunFolderName(const char* name) {
+  if (std::strncmp(name, NamePrefix, std::strlen(NamePrefix)) != 0) return false;
+  const char* letters = name + std::strlen(NamePrefix);
+  if (std::strlen(letters) != NameLetters) return false;
+  for (std::size_t i = 0; i < NameLetters; i++) {
+    const char c = letters[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+// True when the entry of the folder is a folder (no link) of this user's with mode 0700 exactly,
+// as MakeRunFolder makes them; the entry's identity goes to info.
+bool LooksLikeARunFolder(int base, const char* name, struct stat& info) {
+  if (fstatat(base, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  return S_ISDIR(info.st_mode) && info.st_uid == getuid() && (info.st_mode & 07777) == 0700;
+}
+
+// True when the descriptor is of the same file as info.
+bool SameFile(int fd, const struct stat& info) {
+  struct stat opened {};
+  return fstat(fd, &opened) == 0 && opened.st_dev == info.st_dev && opened.st_ino == info.st_ino;
+}
+
+// True when the folder holds nothing but what a run puts there: the program and the index file,
+// plain files both.
+bool HoldsOnlyARunsFiles(int folder) {
+  const int listing = dup(folder);
+  if (listing < 0) return false;
+  DIR* entries = fdopendir(listing);
+  if (entries == nullptr) {
+    close(listing);
+    return false;
+  }
+  bool onlyOurs = true;
+  while (const dirent* entry = readdir(entries)) {
+    const char* name = entry->d_name;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+    struct stat info {};
+    const bool ours = std::strcmp(name, ProgramName) == 0 || std::strcmp(name, IndexName) == 0;
+    if (!ours || fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) {
+      onlyOurs = false;
+    }
+  }
+  closedir(entries);
+  return onlyOurs;
+}
+
+// Removes a run folder of the base whose lock no one holds, with the files a run puts there; one
+// that holds anything else stays whole. Its lock is held meanwhile, so that a run that is just
+// making the folder does not take it.
+void RemoveIfLeftOver(int base, const char* name) {
+  struct stat info {};
+  if (!LooksLikeARunFolder(base, name, info)) return;
+  const int folder = openat(base, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder < 0) return;
+  if (SameFile(folder, info) && flock(folder, LOCK_EX | LOCK_NB) == 0 &&
+      HoldsOnlyARunsFiles(folder)) {
+    for (const char* file : {ProgramName, IndexName}) unlinkat(folder, file, 0);
+    unlinkat(base, name, AT_REMOVEDIR);
+  }
+  close(folder);
 }
 
 // Writes all of the bytes, through short writes and interruptions.
@@ -80,10 +144,53 @@ bool CopyProgram(const std::string& program, const std::string& target) {
 
 }  // namespace
 
-std::string MakeRunFolder() {
-  std::string pattern = BaseFolder() + "/zol.XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) return std::string();
-  return pattern;
+std::string RunFolderBase() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (IsPrivateFolder(runtime)) return runtime;
+  const char* temporary = std::getenv("TMPDIR");
+  if (temporary != nullptr && temporary[0] == '/') return temporary;
+  return "/tmp";
+}
+
+void RemoveLeftoverRunFolders(const std::string& base) {
+  const int fd = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* entries = fdopendir(fd);
+  if (entries == nullptr) {
+    close(fd);
+    return;
+  }
+  while (const dirent* entry = readdir(entries)) {
+    if (IsRunFolderName(entry->d_name)) RemoveIfLeftOver(dirfd(entries), entry->d_name);
+  }
+  closedir(entries);
+}
+
+std::string MakeRunFolder(const std::string& base) {
+  // Another run sweeping leftovers may hold a folder's lock for a moment, and removes it: the
+  // folder just made is then taken again.
+  constexpr int Attempts = 8;
+  for (int attempt = 0; attempt < Attempts; attempt++) {
+    std::string path = base + "/" + NamePrefix + std::string(NameLetters, 'X');
+    if (mkdtemp(path.data()) == nullptr) return std::string();
+    const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (folder < 0) {
+      const int error = errno;
+      rmdir(path.c_str());
+      errno = error;
+      return std::string();
+    }
+    // A disk that keeps no locks cannot tell folders in use, and so no sweep removes them.
+    const bool sweptMeanwhile = flock(folder, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    struct stat info {};
+    if (!sweptMeanwhile && lstat(path.c_str(), &info) == 0 && SameFile(folder, info)) {
+      FolderLock = folder;
+      return path;
+    }
+    close(folder);  // the sweep that holds it removes it
+  }
+  errno = EBUSY;
+  return std::string();
 }
 
 bool PlaceProgram(const std::string& program, const std::string& folder) {
@@ -111,6 +218,8 @@ void RemoveRunFolder(const std::string& folder) {
     }
   }
   rmdir(folder.c_str());
+  if (FolderLock >= 0) close(FolderLock);  // after the folder: no one sweeps it meanwhile
+  FolderLock = -1;
 }
 
 }  // namespace Launcher

@@ -34,7 +34,8 @@ ErrorCode OpenForReading(const char* name, FileHandle& file);
 // that is a symbolic link, a hard link to another file's bytes, a directory or a pipe is refused
 // with access denied, so the program never writes anywhere but a file of its own. The program
 // holds the file to its end; while other programs in the folder hold it too, it is not emptied
-// but written over in place, and its length set when the handle is closed.
+// but written over in place. Its length is set when the handle is closed. A program that creates
+// it alone shares it as soon as it is emptied, so that others write beside it rather than wait.
 ErrorCode CreateForWriting(const char* name, FileHandle& file);
 
 // The size of an open file in bytes.
@@ -74,6 +75,14 @@ constexpr int PcDiskByteMicroseconds = 60;
 // shows it, so that the first and last states of what tells the copy's progress are seen.
 using PacedRunEdge = void (*)(void* context);
 void SetPacedRunEdge(PacedRunEdge edge, void* context);
+
+// Called with the context in each short round (10 ms) of a wait for a file that another program
+// of the folder holds alone for a moment (emptying it before it writes it, or removing it as the
+// last one out; one stopped there makes the wait as long as its stop): the moments a host answers
+// its signals and takes the keys typed, as between key waits, and may end the program. No call
+// waits otherwise.
+using WaitRound = void (*)(void* context);
+void SetWaitRound(WaitRound round, void* context);
 
 // Closes every file the program left open (a program that ended with a run-time error) and lets
 // go of the file it held.

@@ -50,16 +50,6 @@ void StoreCharacter(int column, int row, char c) {
   cell[1] = TextAttribute;
 }
 
-// Acts on a pending break: drop the typed keys, write "^C" and a line end, end with code 255.
-void CheckBreak() {
-  if (Pc::BreakPending == 0) return;
-  Pc::BreakPending = 0;
-  Pc::CollectTypedKeys();
-  Pc::ClearKeyBuffer();
-  WriteText("^C\r\n");
-  Pc::EndProgram(255);
-}
-
 // Writes the characters without looking at the break flag.
 void WriteCharacters(TextView text) {
   int column = Pc::Hardware.CursorColumn;
@@ -92,6 +82,15 @@ void WriteCharacters(TextView text) {
 }
 
 }  // namespace
+
+void CheckBreak() {
+  if (Pc::BreakPending == 0) return;
+  Pc::BreakPending = 0;
+  Pc::CollectTypedKeys();
+  Pc::ClearKeyBuffer();
+  WriteText("^C\r\n");
+  Pc::EndProgram(255);
+}
 
 void StartConsole() {
   const std::uint8_t mode = Pc::Hardware.VideoMode;

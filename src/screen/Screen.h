@@ -37,6 +37,9 @@ void WriteCentered(TextView text, std::uint8_t row);
 // Throws away the keys typed ahead; a scan code held back by ReadKey survives.
 void FlushKeyboard();
 
+// True when a key of the character code was typed ahead and is still in the buffer.
+bool KeyTypedAhead(std::uint8_t code);
+
 // Puts the hardware cursor at (column, row), each taken as signed 8-bit and clamped.
 void MoveCursor(std::uint8_t column, std::uint8_t row);
 
@@ -65,6 +68,10 @@ void ClearScreen();
 
 // Reads one key code: a character's code, or 0 and then the scan code of a key without one.
 std::uint8_t ReadKey();
+
+// Acts on a pending break key, as every console write and read does: drops the typed keys, writes
+// "^C" and a line end, and ends the program with exit code 255. Nothing when none is pending.
+void CheckBreak();
 
 // Forgets the console's state (held-back scan code, attribute), as at the program's start.
 void ResetConsole();

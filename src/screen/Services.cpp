@@ -1,5 +1,6 @@
 // The program's own screen and keyboard services: direct cell writes, clearing the video memory,
-// centred lines, flushing the keyboard, and placing and shaping the hardware cursor.
+// centred lines, flushing the keyboard and looking through it, and placing and shaping the hardware
+// cursor.
 #include <cstring>
 
 #include "platform/Pc.h"
@@ -57,6 +58,14 @@ void WriteCentered(TextView text, std::uint8_t row) {
 void FlushKeyboard() {
   Pc::CollectTypedKeys();
   Pc::ClearKeyBuffer();
+}
+
+bool KeyTypedAhead(std::uint8_t code) {
+  const Pc::KeyBuffer& keys = Pc::Hardware.Keyboard;
+  for (int i = 0; i < keys.Count; i++) {
+    if (keys.Keys[(keys.Head + i) % Pc::KeyBufferSize].Char == code) return true;
+  }
+  return false;
 }
 
 void MoveCursor(std::uint8_t column, std::uint8_t row) {

@@ -1,5 +1,5 @@
 // The program flow: start-up, the main menu, the loop between a section's article list and the
-// viewer, and shutdown.
+// viewer, shutdown, and leaving while the disk waits.
 #include "art/Art.h"
 #include "index/IndexReaders.h"
 #include "list/ArticleList.h"
@@ -42,6 +42,13 @@ std::uint8_t ReadMenuKey() {
   return State.LastKey;
 }
 
+// The end under the closing picture: the cursor back below it, exit code 0.
+[[noreturn]] void EndUnderClosingPicture() {
+  ShowCursor();
+  MoveCursor(1, 23);
+  Pc::EndProgram(0);
+}
+
 // Shutdown: the closing picture, the index file deleted, the cursor back, exit code 0.
 [[noreturn]] void ShutDown() {
   ClearVideoMemory();
@@ -50,9 +57,7 @@ std::uint8_t ReadMenuKey() {
   State.IndexFile.Name.CopyTo(name);
   const Dos::ErrorCode error = Dos::Delete(name);
   if (error != Dos::Ok) RunError(error, FailurePlace::DeleteIndexFile);
-  ShowCursor();
-  MoveCursor(1, 23);
-  Pc::EndProgram(0);
+  EndUnderClosingPicture();
 }
 
 // A section: the article list and the viewer, until Escape leaves the section.
@@ -94,6 +99,14 @@ void RunMainMenu() {
       return;
     }
   }
+}
+
+void LeaveIfAskedWhileWaiting() {
+  CheckBreak();
+  if (!KeyTypedAhead(KeyEscape)) return;
+  ClearVideoMemory();
+  ShowScreenImage(ExitScreen);
+  EndUnderClosingPicture();
 }
 
 void RunMagazine() {

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -70,6 +71,7 @@ class SharedFile : public ::testing::Test {
     Dos::Seams::SetLockStepHook(OnLockStep);
   }
   void TearDown() override {
+    Dos::SetWaitRound(nullptr, nullptr);
     Dos::Seams::SetLockStepHook(nullptr);
     AtLockStep = nullptr;
     Dos::CloseAllFiles();
@@ -93,21 +95,25 @@ class SharedFile : public ::testing::Test {
   Workspace folder_;
 };
 
-TEST_F(SharedFile, AloneItEmptiesTheFileHoldsItSharedAndRemovesItAtTheEnd) {
+TEST_F(SharedFile, AloneItEmptiesTheFileSharesItAtOnceAndRemovesItAtTheEnd) {
   folder_.WriteFile(Name, Index + "and an older, longer tail");
   Dos::FileHandle file;
   ASSERT_EQ(Dos::CreateForWriting(Name, file), Dos::Ok);
   EXPECT_EQ(folder_.ReadFile(Name), "") << "alone, the file is replaced by an empty one";
-  {
-    const OtherReader newcomer(Path(), LOCK_SH);
-    EXPECT_FALSE(newcomer.Holds()) << "no one may share the file while it is written alone";
+  // Emptied, it is shared before the first byte: a newcomer writes beside the program, never
+  // waiting for it (it may be stopped in the middle of its copy), and no one takes it alone.
+  for (std::size_t written = 0; written <= Index.size(); written++) {
+    SCOPED_TRACE(written);
+    ASSERT_TRUE(OtherReader(Path(), LOCK_SH).Holds()) << "a newcomer is held up";
+    ASSERT_TRUE(SomeoneHolds(Path()));
+    if (written == Index.size()) break;
+    ASSERT_EQ(Dos::WriteByte(file, static_cast<std::uint8_t>(Index[written])), Dos::Ok);
   }
-  for (const char byte : Index) ASSERT_EQ(Dos::WriteByte(file, static_cast<std::uint8_t>(byte)), 0);
   ASSERT_EQ(Dos::Close(file), Dos::Ok);
   EXPECT_EQ(folder_.ReadFile(Name), Index);
 
-  // Written, it is shared: a newcomer joins it, and the index readers' opens and closes by name
-  // do not drop the program's lock.
+  // Written, it stays shared: the index readers' opens and closes by name do not drop the
+  // program's lock.
   Dos::FileHandle reading;
   ASSERT_EQ(Dos::OpenForReading(Name, reading), Dos::Ok);
   ASSERT_EQ(Dos::Close(reading), Dos::Ok);
@@ -169,6 +175,52 @@ TEST_F(SharedFile, AFileThatIsNoLongerItsOwnIsNotRemoved) {
   ASSERT_EQ(rename(folder_.PathOf("other").c_str(), Path().c_str()), 0);
   EXPECT_EQ(Dos::Delete(Name), Dos::Ok);
   EXPECT_EQ(folder_.ReadFile(Name), "someone else's");
+}
+
+// What the test's hook does in a round of the program's wait for the file.
+std::function<void()> InWaitRound;
+
+void OnWaitRound(void*) {
+  if (InWaitRound) InWaitRound();
+}
+
+// Thrown by a wait round's hook to end the program from within its wait, as a host does.
+struct EndedWhileWaiting {};
+
+TEST_F(SharedFile, WhileAnotherHoldsItAloneItWaitsInShortRoundsTheHostAnswering) {
+  // Another reader holds the file alone for a moment (emptying it, or removing it as the last
+  // one out), stopped there: the program waits in rounds, and the host's hook is called in each.
+  folder_.WriteFile(Name, "");
+  OtherReader alone(Path(), LOCK_EX);
+  ASSERT_TRUE(alone.Holds());
+  Dos::SetWaitRound(OnWaitRound, nullptr);
+  int rounds = 0;
+  InWaitRound = [&] {
+    if (++rounds == 5) alone.Leave();  // it goes on and lets go
+  };
+  const auto started = std::chrono::steady_clock::now();
+  Extract(Index);
+  const auto waited = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(rounds, 5) << "no round after the file was let go";
+  EXPECT_GE(waited, std::chrono::milliseconds(5 * 5)) << "rounds too short to let others run";
+  EXPECT_EQ(folder_.ReadFile(Name), Index);
+
+  // A host that ends the program from a round (the user pressed the break key, an end signal)
+  // ends it there: the wait holds no one who wants to leave.
+  ASSERT_EQ(Dos::Delete(Name), Dos::Ok);
+  folder_.WriteFile(Name, "the other reader's");
+  OtherReader stopped(Path(), LOCK_EX);
+  ASSERT_TRUE(stopped.Holds());
+  rounds = 0;
+  InWaitRound = [&] {
+    if (++rounds == 3) throw EndedWhileWaiting{};
+  };
+  Dos::FileHandle file;
+  EXPECT_THROW(Dos::CreateForWriting(Name, file), EndedWhileWaiting);
+  EXPECT_EQ(rounds, 3);
+  EXPECT_EQ(folder_.ReadFile(Name), "the other reader's") << "its file was not touched";
+  Dos::SetWaitRound(nullptr, nullptr);
+  InWaitRound = nullptr;
 }
 
 // A row: what another reader does to the name at one step of taking the lock, and whether a

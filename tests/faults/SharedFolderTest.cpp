@@ -1,13 +1,19 @@
 // Readers side by side in one folder, as two terminal tabs or the callers of a board start them:
 // the built program started several times in the same folder, each on a pseudo-terminal of its
-// own, ended in several orders and killed, with every reader still running touring a section and
-// an article after each end, and Zol5.Dat watched from outside all the while.
+// own, ended in several orders, killed and stopped in the middle of its copy, with every reader
+// still running touring a section and an article after each end, and Zol5.Dat watched from
+// outside all the while; and a newcomer that must wait for the file, answering its user.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -16,10 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "shell/Edition.h"
 #include "support/Navigation.h"
 #include "support/PtySession.h"
 #include "support/Screens.h"
-#include "shell/Edition.h"
 #include "support/Workspace.h"
 
 namespace {
@@ -76,19 +82,25 @@ class SharedFolder : public ::testing::Test {
     const bool othersRun = RunningReaders() > 0;
     Reader reader;
     reader.Run = std::make_unique<PtySession>(folder_.PathOf(ExecutableName), folder_.Path());
+    WaitForMenu(reader, othersRun);
+    if (HasFatalFailure()) return;
+    readers_.push_back(std::move(reader));
+    ASSERT_TRUE(HoldsTheWholeIndex());
+  }
+
+  // Waits for a reader's menu, the file watched meanwhile if others need it whole.
+  void WaitForMenu(Reader& reader, bool othersNeedTheFile) {
     const Headless::Frame& menu = ExpectedAfter("").Last();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     bool atMenu = false;
     while (!atMenu && std::chrono::steady_clock::now() < deadline) {
-      if (othersRun) {
+      if (othersNeedTheFile) {
         ASSERT_TRUE(HoldsTheWholeIndex()) << "while a newcomer copies it";
       }
       atMenu = reader.Session().WaitFor(
           [&menu](const Emulator& screen) { return ShowsFrame(screen, menu); }, 5);
     }
     ASSERT_TRUE(atMenu) << FrameMismatch(reader.Session().Screen(), menu);
-    readers_.push_back(std::move(reader));
-    ASSERT_TRUE(HoldsTheWholeIndex());
   }
 
   // Types a key on a reader's terminal and waits for the screen it leads to.
@@ -254,6 +266,214 @@ TEST_F(SharedFolder, AReaderKilledHarmsNoOther) {
   TourEveryRunningReader();
   if (HasFatalFailure()) return;
   // The killed readers' locks went with them: the last normal end removes the file.
+  EndReader(readers_[0]);
+  EXPECT_FALSE(folder_.Has(IndexFileName));
+}
+
+}  // namespace
+
+namespace {
+
+// How many bytes of Zol5.Dat there are; -1 when there is no such file.
+long FileSize(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : -1;
+}
+
+// A row: how far the first reader's copy of the index has come when it is stopped.
+struct StopPoint {
+  const char* Name;
+  long Bytes;  // stopped once Zol5.Dat holds at least that many
+};
+
+const StopPoint StopPoints[] = {
+    {"AtItsFirstByte", 1},
+    {"HalfWay", IndexFileLength / 2},
+    {"AtItsLastBytes", IndexFileLength - 150},
+};
+
+// Names a row in test listings and failures.
+void PrintTo(const StopPoint& row, std::ostream* out) {
+  *out << row.Name;
+}
+
+class AReaderStopped : public SharedFolder, public ::testing::WithParamInterface<StopPoint> {};
+
+// A reader stopped (SIGSTOP, or Ctrl-Z in a pane) while it copies the index holds up no newcomer:
+// the newcomer writes the same bytes beside it and reaches its menu as fast as alone. Continued,
+// the stopped one finishes its copy over the whole file, and both read on.
+TEST_P(AReaderStopped, WhileItCopiesTheIndexHoldsUpNoNewcomer) {
+  const StopPoint& row = GetParam();
+  Reader first{std::make_unique<PtySession>(folder_.PathOf(ExecutableName), folder_.Path()), "",
+               true};
+  const std::string path = folder_.PathOf(IndexFileName);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (FileSize(path) < row.Bytes && std::chrono::steady_clock::now() < deadline) usleep(100);
+  first.Session().Signal(SIGSTOP);
+  ASSERT_TRUE(first.Session().WaitForStop());
+  const long copied = FileSize(path);
+  ASSERT_GE(copied, row.Bytes);
+  if (copied >= IndexFileLength) GTEST_SKIP() << "the stop came after the copy (a busy machine)";
+
+  Reader newcomer{std::make_unique<PtySession>(folder_.PathOf(ExecutableName), folder_.Path()), "",
+                  true};
+  const auto started = std::chrono::steady_clock::now();
+  WaitForMenu(newcomer, false);
+  if (HasFatalFailure()) return;
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - started);
+  std::cout << "beside a reader stopped after " << copied << " bytes, a newcomer reached its menu"
+            << " in " << took.count() << " ms\n";
+  EXPECT_LT(took, std::chrono::seconds(4));
+  ASSERT_TRUE(HoldsTheWholeIndex());
+  readers_.push_back(std::move(newcomer));
+  TourEveryRunningReader();
+  if (HasFatalFailure()) return;
+
+  first.Session().Signal(SIGCONT);
+  WaitForMenu(first, true);
+  if (HasFatalFailure()) return;
+  readers_.insert(readers_.begin(), std::move(first));
+  ASSERT_TRUE(HoldsTheWholeIndex());
+  TourEveryRunningReader();
+  if (HasFatalFailure()) return;
+  EndReader(readers_[1]);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(HoldsTheWholeIndex()) << "the one that came second left first";
+  TourEveryRunningReader();
+  EndReader(readers_[0]);
+  EXPECT_FALSE(folder_.Has(IndexFileName));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, AReaderStopped, ::testing::ValuesIn(StopPoints),
+                         [](const ::testing::TestParamInfo<StopPoint>& row) {
+                           return std::string(row.param.Name);
+                         });
+
+// Another reader of the folder that holds Zol5.Dat alone for a moment, stopped there (emptying
+// the file, or removing it as the last one out): a process of the test's own with an exclusive
+// lock on the file (a process, since the sessions the test forks would inherit a lock of its own).
+class ReaderHoldingTheFileAlone {
+ public:
+  // Makes the file (empty, as one that is being emptied) and takes it alone; Holds() tells.
+  explicit ReaderHoldingTheFileAlone(const std::string& path) {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    process_ = fork();
+    if (process_ == 0) {
+      close(ready[0]);
+      const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+      const char held = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 ? 1 : 0;
+      if (write(ready[1], &held, 1) != 1) _exit(1);
+      for (;;) pause();  // until the test kills it
+    }
+    close(ready[1]);
+    char held = 0;
+    held_ = process_ > 0 && read(ready[0], &held, 1) == 1 && held == 1;
+    close(ready[0]);
+  }
+  ~ReaderHoldingTheFileAlone() { LetGo(); }
+  ReaderHoldingTheFileAlone(const ReaderHoldingTheFileAlone&) = delete;
+  ReaderHoldingTheFileAlone& operator=(const ReaderHoldingTheFileAlone&) = delete;
+
+  bool Holds() const { return held_; }
+  // Goes on and lets go of the file: its lock goes with the process.
+  void LetGo() {
+    if (process_ <= 0) return;
+    kill(process_, SIGKILL);
+    waitpid(process_, nullptr, 0);
+    process_ = -1;
+    held_ = false;
+  }
+
+ private:
+  pid_t process_ = -1;
+  bool held_ = false;
+};
+
+// True when the terminal shows anything but blanks.
+bool ShowsAnything(const Emulator& screen) {
+  for (int row = 0; row < 25; row++) {
+    for (int column = 0; column < 80; column++) {
+      if (screen.GlyphAt(column, row) != 0x20u) return true;
+    }
+  }
+  return false;
+}
+
+// A row: what the user of a newcomer that waits for the file does, and how it ends.
+struct WhileWaiting {
+  const char* Name;
+  const char* Typed;  // nullptr: a signal
+  int Signal;
+  int ExitCode;
+};
+
+const WhileWaiting UserActions[] = {
+    {"TheBreakKey", "\x03", 0, 255},
+    {"Escape", "\x1b", 0, 0},
+    {"Sigterm", nullptr, SIGTERM, 128 + SIGTERM},
+    {"Sighup", nullptr, SIGHUP, 128 + SIGHUP},
+};
+
+// Names a row in test listings and failures.
+void PrintTo(const WhileWaiting& row, std::ostream* out) {
+  *out << row.Name;
+}
+
+class ANewcomerWaiting : public SharedFolder, public ::testing::WithParamInterface<WhileWaiting> {};
+
+// A newcomer that must wait for the file shows its boot picture meanwhile and answers its user at
+// once: the break key ends it with "^C" and 255, Escape as at the menu under the closing picture
+// with 0, the end signals with their codes; the other reader's file stays as it was.
+TEST_P(ANewcomerWaiting, AnswersItsUserAtOnce) {
+  const WhileWaiting& row = GetParam();
+  const ReaderHoldingTheFileAlone other(folder_.PathOf(IndexFileName));
+  ASSERT_TRUE(other.Holds());
+  PtySession newcomer(folder_.PathOf(ExecutableName), folder_.Path());
+  EXPECT_TRUE(newcomer.WaitFor(ShowsAnything, 10000)) << "a blank screen while it waits";
+  newcomer.WaitFor([](const Emulator&) { return false; }, 200);  // well into its wait
+  if (row.Typed != nullptr) {
+    newcomer.Type(row.Typed);
+  } else {
+    newcomer.Signal(row.Signal);
+  }
+  const int status = newcomer.WaitForExit(3000);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == row.ExitCode) << status;
+  EXPECT_TRUE(SameModes(newcomer.Modes(), newcomer.ModesBefore()));
+  if (row.ExitCode == 255) {
+    EXPECT_TRUE(newcomer.Screen().Shows("^C"));
+  }
+  if (row.ExitCode == 0) {
+    const Headless::Frame& closing = ExpectedAfter("Esc").Last();
+    EXPECT_TRUE(ShowsFrame(newcomer.Screen(), closing))
+        << FrameMismatch(newcomer.Screen(), closing);
+  }
+  EXPECT_TRUE(folder_.Has(IndexFileName));
+  EXPECT_EQ(folder_.ReadFile(IndexFileName), "") << "the other reader's file was touched";
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, ANewcomerWaiting, ::testing::ValuesIn(UserActions),
+                         [](const ::testing::TestParamInfo<WhileWaiting>& row) {
+                           return std::string(row.param.Name);
+                         });
+
+TEST_F(SharedFolder, ANewcomerWaitingForTheFileGoesOnOnceItIsLetGo) {
+  ReaderHoldingTheFileAlone other(folder_.PathOf(IndexFileName));
+  ASSERT_TRUE(other.Holds());
+  Reader newcomer{std::make_unique<PtySession>(folder_.PathOf(ExecutableName), folder_.Path()), "",
+                  true};
+  // It waits, its boot picture shown (the terminal read all the while, so that the start-up
+  // question's answers come in time).
+  ASSERT_TRUE(newcomer.Session().WaitFor(ShowsAnything, 10000));
+  newcomer.Session().WaitFor([](const Emulator&) { return false; }, 300);
+  EXPECT_EQ(folder_.ReadFile(IndexFileName), "") << "written while another held it alone";
+  other.LetGo();
+  WaitForMenu(newcomer, false);
+  if (HasFatalFailure()) return;
+  readers_.push_back(std::move(newcomer));
+  TourEveryRunningReader();
+  if (HasFatalFailure()) return;
   EndReader(readers_[0]);
   EXPECT_FALSE(folder_.Has(IndexFileName));
 }

@@ -6,19 +6,29 @@
 #include "support/Navigation.h"
 #include "support/Screens.h"
 
-Caller Call(const SshServer& server, const std::string& marker) {
+Caller Call(const SshServer& server, const std::string& marker,
+            const std::vector<std::string>& sent) {
   Caller caller;
   caller.Marker = marker;
-  const std::vector<std::string> command = server.ClientCommand(marker);
-  caller.Session = std::make_unique<PtySession>([command] {
+  std::vector<std::string> command = server.ClientCommand(marker);
+  std::vector<std::string> variables = {"TERM=xterm-256color", "PATH=/usr/bin:/bin"};
+  for (const std::string& variable : sent) {
+    command.insert(command.begin() + 1,
+                   {"-o", "SendEnv=" + variable.substr(0, variable.find('='))});
+    variables.push_back(variable);
+  }
+  caller.Session = std::make_unique<PtySession>([command, variables] {
     std::vector<char*> arguments;
     for (const std::string& argument : command) {
       arguments.push_back(const_cast<char*>(argument.c_str()));
     }
     arguments.push_back(nullptr);
-    char* environment[] = {const_cast<char*>("TERM=xterm-256color"),
-                           const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
-    execve(arguments[0], arguments.data(), environment);
+    std::vector<char*> environment;
+    for (const std::string& variable : variables) {
+      environment.push_back(const_cast<char*>(variable.c_str()));
+    }
+    environment.push_back(nullptr);
+    execve(arguments[0], arguments.data(), environment.data());
   });
   return caller;
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "support/PtySession.h"
 #include "SshServer.h"
+#include "support/PtySession.h"
 
 // A caller: ssh on a terminal of the test's, and the marker that finds its processes on the
 // server.
@@ -18,8 +18,10 @@ struct Caller {
   std::unique_ptr<PtySession> Session;
 };
 
-// Starts ssh for a caller with the marker on a terminal of its own.
-Caller Call(const SshServer& server, const std::string& marker);
+// Starts ssh for a caller with the marker on a terminal of its own; the variables (NAME=value)
+// are set in its environment and sent to the server (ssh's SendEnv).
+Caller Call(const SshServer& server, const std::string& marker,
+            const std::vector<std::string>& sent = {});
 
 // Waits until each caller's terminal shows what the headless host shows after the keys.
 ::testing::AssertionResult AllShow(std::vector<Caller>& callers, const std::string& keys,

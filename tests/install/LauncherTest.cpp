@@ -1,6 +1,8 @@
 // The installed zol command on pseudo-terminals of its own: as nobody from a folder it cannot
 // write, where it makes its run folder, every way it ends (with the reader's code and the run
-// folder gone), a stop and resume with its reader, the arguments it passes on, --help, --version.
+// folder gone), a stop and resume with its reader, the arguments it passes on, --help, --version;
+// a copy of the reader that fails, the folders a killed zol leaves and the next one removes, and
+// the keys and signals that come while it sets up.
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
@@ -9,15 +11,18 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "support/Navigation.h"
 #include "Processes.h"
+#include "support/Navigation.h"
 #include "support/PtySession.h"
+#include "support/Screens.h"
 #include "support/Workspace.h"
 
 namespace {
@@ -33,14 +38,17 @@ struct ZolRun {
   std::vector<std::string> Arguments;
   std::vector<std::string> Environment;  // besides TERM, COLORTERM and PATH
   bool AsNobody = false;
+  long FileSizeLimit = 0;            // in bytes; 0 for none
+  std::vector<std::string> Wrapper;  // a tool's command line in front of zol, or none
 };
 
-// The entries of a folder.
+// The entries of a folder, sorted.
 std::vector<std::string> Entries(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) {
     names.push_back(entry.path().filename().string());
   }
+  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -53,26 +61,34 @@ void BecomeNobody() {
   }
 }
 
+// In a process of the test's terminal: becomes zol as the run says; never returns.
+[[noreturn]] void BecomeZol(const ZolRun& run) {
+  if (run.AsNobody) BecomeNobody();
+  if (chdir(run.Folder.c_str()) != 0) _exit(120);
+  std::vector<std::string> variables = {"TERM=xterm-256color", "COLORTERM=truecolor",
+                                        "PATH=/usr/bin:/bin"};
+  variables.insert(variables.end(), run.Environment.begin(), run.Environment.end());
+  std::vector<char*> environment;
+  for (const std::string& variable : variables) {
+    environment.push_back(const_cast<char*>(variable.c_str()));
+  }
+  environment.push_back(nullptr);
+  std::vector<char*> arguments;
+  for (const std::string& word : run.Wrapper) arguments.push_back(const_cast<char*>(word.c_str()));
+  arguments.push_back(const_cast<char*>(run.Wrapper.empty() ? "zol" : Zol));
+  for (const std::string& argument : run.Arguments) {
+    arguments.push_back(const_cast<char*>(argument.c_str()));
+  }
+  arguments.push_back(nullptr);
+  execve(run.Wrapper.empty() ? Zol : run.Wrapper[0].c_str(), arguments.data(), environment.data());
+  _exit(127);
+}
+
 // Starts zol on a terminal of its own; the session's program is zol itself.
 std::unique_ptr<PtySession> StartZol(const ZolRun& run) {
-  return std::make_unique<PtySession>([run] {
-    if (run.AsNobody) BecomeNobody();
-    if (chdir(run.Folder.c_str()) != 0) _exit(120);
-    std::vector<std::string> variables = {"TERM=xterm-256color", "COLORTERM=truecolor",
-                                          "PATH=/usr/bin:/bin"};
-    variables.insert(variables.end(), run.Environment.begin(), run.Environment.end());
-    std::vector<char*> environment;
-    for (const std::string& variable : variables) {
-      environment.push_back(const_cast<char*>(variable.c_str()));
-    }
-    environment.push_back(nullptr);
-    std::vector<char*> arguments = {const_cast<char*>("zol")};
-    for (const std::string& argument : run.Arguments) {
-      arguments.push_back(const_cast<char*>(argument.c_str()));
-    }
-    arguments.push_back(nullptr);
-    execve(Zol, arguments.data(), environment.data());
-  });
+  Launch launch;
+  launch.FileSizeLimit = run.FileSizeLimit;
+  return std::make_unique<PtySession>([run] { BecomeZol(run); }, launch);
 }
 
 // The monotonic clock in milliseconds.
@@ -287,4 +303,164 @@ TEST(LauncherTest, PassesOtherArgumentsToTheReader) {
   kill(zol, SIGTERM);
   EXPECT_EQ(ExitCode(*session), 143);
   EXPECT_TRUE(Entries(temporary.Path()).empty());
+}
+
+namespace {
+
+// The run folders a zol made in the folder: its entries named as zol names them.
+std::vector<std::string> RunFoldersIn(const std::string& folder) {
+  std::vector<std::string> found;
+  for (const std::string& name : Entries(folder)) {
+    if (name.rfind("zol.", 0) == 0 && name.size() == 10) found.push_back(folder + "/" + name);
+  }
+  return found;
+}
+
+// Waits until the process has ended; false when it still runs after the boot's deadline.
+bool Ends(pid_t process) {
+  const long long deadline = NowMs() + BootMilliseconds;
+  while (Alive(process)) {
+    if (NowMs() > deadline) return false;
+    usleep(10000);
+  }
+  return true;
+}
+
+}  // namespace
+
+// Under a file-size limit smaller than the reader, the copy zol makes of it fails: zol says so,
+// with the folder it tried and the reason, leaves no partial copy or folder, and ends with 1
+// instead of dying of the limit's signal.
+TEST(LauncherTest, ACopyOfTheReaderThatFailsIsToldAndLeavesNothing) {
+  const bool root = geteuid() == 0;
+  if (root && getpwnam("nobody") == nullptr) GTEST_SKIP() << "no user nobody to run as";
+  Workspace temporary;
+  chmod(temporary.Path().c_str(), 01777);
+  ZolRun run;
+  run.AsNobody = root;  // the installed reader is then another's: no hard link, a copy
+  run.FileSizeLimit = 100 * 1024;
+  run.Environment = {"TMPDIR=" + temporary.Path()};
+  if (!root) {
+    // Our own reader links; a folder on another file system takes a copy.
+    struct stat install {};
+    struct stat shm {};
+    if (stat(ZOL_TEST_PREFIX, &install) != 0 || stat("/dev/shm", &shm) != 0 ||
+        install.st_dev == shm.st_dev) {
+      GTEST_SKIP() << "no other file system to make the copy on";
+    }
+    run.Environment = {"TMPDIR=/dev/shm"};
+  }
+  const std::string base = root ? temporary.Path() : "/dev/shm";
+  const std::vector<std::string> before = RunFoldersIn(base);
+  const std::unique_ptr<PtySession> session = StartZol(run);
+  EXPECT_EQ(ExitCode(*session), 1);
+  EXPECT_TRUE(ShowsWrapped(session->Screen(), "zol: cannot make a run folder in " + base + ": "))
+      << ScreenText(session->Screen());
+  EXPECT_TRUE(ShowsWrapped(session->Screen(), ": File too large")) << ScreenText(session->Screen());
+  EXPECT_EQ(RunFoldersIn(base), before);
+}
+
+// A zol killed outright cannot remove its run folder; the next zol does, as soon as no one uses
+// it (a reader that outlives its zol still does), and removes nothing else: not the folders of
+// zols that run, not another's, a link, a folder others may enter or that holds other files, nor
+// anything named otherwise.
+TEST(LauncherTest, TheNextRunRemovesTheFolderAKilledOneLeftAndNothingElse) {
+  const bool root = geteuid() == 0;
+  const Workspace temporary;
+  const Workspace elsewhere;
+  chmod(elsewhere.Path().c_str(), 0700);
+  elsewhere.WriteFile("Zol-05.Exe", "a reader");
+  const auto plantFolder = [&](const std::string& name, mode_t mode, const std::string& extra) {
+    const std::string folder = temporary.PathOf(name);
+    fs::create_directory(folder);
+    std::ofstream(folder + "/Zol-05.Exe") << "a reader";
+    if (!extra.empty()) std::ofstream(folder + "/" + extra) << "kept";
+    chmod(folder.c_str(), mode);
+  };
+  plantFolder("zol.Others", 0755, "");
+  plantFolder("zol.Notes1", 0700, "notes.txt");
+  plantFolder("zolx123456", 0700, "");
+  plantFolder("zol.abc", 0700, "");
+  plantFolder("zol.abcdefg", 0700, "");
+  fs::create_directory_symlink(elsewhere.Path(), temporary.PathOf("zol.Linked"));
+  temporary.WriteFile("zol.AFile1", "a file");
+  if (root && getpwnam("nobody") != nullptr) {
+    plantFolder("zol.Nobody", 0700, "");
+    const passwd* nobody = getpwnam("nobody");
+    chown(temporary.PathOf("zol.Nobody").c_str(), nobody->pw_uid, nobody->pw_gid);
+  }
+  const std::vector<std::string> planted = Entries(temporary.Path());
+
+  ZolRun run;
+  run.Environment = {"TMPDIR=" + temporary.Path()};
+  // The first zol is killed, its reader stopped: the reader still uses the folder. The zol runs
+  // under a process that stays, as a shell would, so that its terminal's session goes on (its
+  // end would continue the reader and hang it up).
+  const std::unique_ptr<PtySession> killed = std::make_unique<PtySession>([run] {
+    const pid_t zol = fork();
+    if (zol == 0) BecomeZol(run);
+    waitpid(zol, nullptr, 0);
+    for (;;) pause();
+  });
+  ASSERT_TRUE(ShowsScreenAfter(*killed, "", "", BootMilliseconds));
+  const pid_t killedZol = StartedZol();
+  const pid_t orphan = ReaderOf(killedZol);
+  ASSERT_GT(orphan, 0);
+  const std::string left = FolderOf(orphan);
+  kill(orphan, SIGSTOP);
+  kill(killedZol, SIGKILL);
+  ASSERT_TRUE(Ends(killedZol));
+
+  const std::unique_ptr<PtySession> second = StartZol(run);
+  ASSERT_TRUE(ShowsScreenAfter(*second, "", "", BootMilliseconds));
+  EXPECT_TRUE(fs::exists(left + "/Zol-05.Exe")) << "removed while its reader runs";
+  const std::string secondFolder = FolderOf(ReaderOf(StartedZol()));
+
+  kill(orphan, SIGCONT);  // it reads its hang-up and ends
+  ASSERT_TRUE(Ends(orphan));
+  ASSERT_TRUE(fs::exists(left));
+  const std::unique_ptr<PtySession> third = StartZol(run);
+  ASSERT_TRUE(ShowsScreenAfter(*third, "", "", BootMilliseconds));
+  EXPECT_FALSE(fs::exists(left)) << "the killed zol's folder is left";
+  EXPECT_TRUE(fs::exists(secondFolder + "/Zol5.Dat")) << "removed while its zol runs";
+  third->Type(KeyBytes("Esc"));
+  EXPECT_EQ(ExitCode(*third), 0);
+  second->Type(KeyBytes("Esc"));
+  EXPECT_EQ(ExitCode(*second), 0);
+
+  EXPECT_EQ(Entries(temporary.Path()), planted) << "something else was removed, or left";
+  EXPECT_TRUE(fs::exists(temporary.PathOf("zol.Notes1/Zol-05.Exe")));
+  EXPECT_TRUE(fs::exists(elsewhere.PathOf("Zol-05.Exe")));
+}
+
+// A break or quit key (or a hang-up, a termination) that comes while zol sets its run folder up
+// is not lost: zol starts no reader for it, removes the folder and ends with 128 plus the
+// signal's number, as a shell reports a program that the signal ended. The set-up is held up in
+// the making of the folder (by strace) for the signal to come there.
+TEST(LauncherTest, AnEndSignalDuringTheSetUpEndsItWithTheSignalsCode) {
+  const std::string strace = fs::exists("/usr/bin/strace") ? "/usr/bin/strace" : "";
+  if (strace.empty()) GTEST_SKIP() << "no strace to hold the set-up up";
+  const struct {
+    const char* Name;
+    int Signal;
+  } signals[] = {
+      {"Ctrl-C", SIGINT}, {"Ctrl-\\", SIGQUIT}, {"a hang-up", SIGHUP}, {"SIGTERM", SIGTERM}};
+  for (const auto& each : signals) {
+    SCOPED_TRACE(each.Name);
+    const Workspace temporary;
+    ZolRun run;
+    // A sanitized build's leak check cannot run under ptrace, and would end zol with 1.
+    run.Environment = {"TMPDIR=" + temporary.Path(), "ASAN_OPTIONS=detect_leaks=0"};
+    run.Wrapper = {strace, "-qq",           "-o", "/dev/null",
+                   "-e",   "trace=/^mkdir", "-e", "inject=/^mkdir:delay_exit=1000000"};
+    const std::unique_ptr<PtySession> session = StartZol(run);
+    const pid_t zol = StartedZol();
+    ASSERT_GT(zol, 0);
+    const long long deadline = NowMs() + BootMilliseconds;
+    while (RunFoldersIn(temporary.Path()).empty() && NowMs() < deadline) usleep(1000);
+    ASSERT_EQ(RunFoldersIn(temporary.Path()).size(), 1u) << "no folder in the making";
+    kill(zol, each.Signal);
+    EXPECT_EQ(ExitCode(*session), 128 + each.Signal);
+    EXPECT_TRUE(Entries(temporary.Path()).empty());
+  }
 }

@@ -104,6 +104,10 @@ std::vector<std::string> ArgumentsOf(pid_t process) {
   return Strings(ProcFile(process, "cmdline"));
 }
 
+std::vector<std::string> EnvironmentOf(pid_t process) {
+  return Strings(ProcFile(process, "environ"));
+}
+
 std::vector<pid_t> ProcessesWithVariable(const std::string& variable) {
   std::vector<pid_t> found;
   for (pid_t process : AllProcesses()) {

@@ -20,6 +20,8 @@ bool RunsProgram(pid_t process, const std::string& program);
 std::string FolderOf(pid_t process);
 // The process's arguments.
 std::vector<std::string> ArgumentsOf(pid_t process);
+// The process's environment, NAME=value each.
+std::vector<std::string> EnvironmentOf(pid_t process);
 // The processes whose environment holds the variable (NAME=value) exactly.
 std::vector<pid_t> ProcessesWithVariable(const std::string& variable);
 // True while the process exists and has not ended (a zombie has ended).

@@ -1,14 +1,17 @@
-// Many readers at once through a private sshd whose ForceCommand is the installed zol, each
-// caller an `ssh -tt` on a pseudo-terminal of the test: every one reaches the menu, most tour a
-// list and an article and leave with 0; the connections of the others are cut in the middle of
-// an article, and their readers, zol and sshd session processes end soon after, their run folders
-// gone.
+// Readers through a private sshd configured as the README recommends, its ForceCommand the
+// installed zol, each caller an `ssh -tt` on a pseudo-terminal of the test. Many at once: every
+// one reaches the menu, most tour a list and an article and leave with 0; the connections of the
+// others are cut in the middle of an article, and their readers, zol and sshd session processes
+// end soon after, their run folders gone. A caller whose side stalls, one left idle, and one
+// whose client sends the loader's variables: the keepalive and the idle timeout end the first
+// two (with the test's short times), and only the locale of the third reaches zol.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -17,8 +20,9 @@
 
 #include "Callers.h"
 #include "Processes.h"
-#include "support/PtySession.h"
 #include "SshServer.h"
+#include "support/Navigation.h"
+#include "support/PtySession.h"
 
 namespace {
 
@@ -43,6 +47,23 @@ bool AllGone(const std::vector<pid_t>& processes) {
     if (Alive(process)) return false;
   }
   return true;
+}
+
+// The processes serving a caller, once its zol, reader and sshd session all run.
+std::vector<pid_t> ServingProcesses(const SshServer& server, const Caller& caller) {
+  std::vector<pid_t> processes = server.SessionProcesses(caller.Marker);
+  return processes.size() >= 3 ? processes : std::vector<pid_t>();
+}
+
+// Waits until none of the processes is left; how long that took in milliseconds, or -1 when some
+// were still there after the deadline.
+long long MillisecondsUntilGone(const std::vector<pid_t>& processes, int deadlineMilliseconds) {
+  const long long start = NowMs();
+  while (!AllGone(processes)) {
+    if (NowMs() - start > deadlineMilliseconds) return -1;
+    usleep(10000);
+  }
+  return NowMs() - start;
 }
 
 }  // namespace
@@ -94,4 +115,81 @@ TEST(ServeOverSshTest, ServesManyReadersAtOnceAndEndsTheCutOnes) {
         << caller.Marker << " ended with status " << status;
   }
   EXPECT_TRUE(fs::is_empty(server.RunFolders()));
+}
+
+// A caller whose side stops answering without closing the connection (its ssh stopped, as a
+// network that stalls or a laptop shut would leave it) is ended by sshd's keepalive: the README's
+// ClientAliveInterval and ClientAliveCountMax, here 1 s and 2 questions.
+TEST(ServeOverSshTest, AStalledCallersSessionEndsWithinTheKeepalive) {
+  if (!SshServer::Available()) GTEST_SKIP() << "no OpenSSH server and client";
+  SshServer server(ZOL_TEST_PREFIX "/usr/bin/zol",
+                   {{"ClientAliveInterval", "1"}, {"ClientAliveCountMax", "2"}});
+  std::vector<Caller> callers;
+  callers.push_back(Call(server, "stalled"));
+  ASSERT_TRUE(AllShow(callers, "", StepMilliseconds)) << server.Log();
+  const std::vector<pid_t> serving = ServingProcesses(server, callers[0]);
+  ASSERT_FALSE(serving.empty());
+  const std::string runFolder = FolderOf(server.Reader(callers[0].Marker));
+
+  callers[0].Session->Signal(SIGSTOP);
+  const long long took = MillisecondsUntilGone(serving, GoneMilliseconds);
+  callers[0].Session->Signal(SIGKILL);
+  EXPECT_GE(took, 0) << "a stalled caller's session still runs after " << GoneMilliseconds << " ms";
+  std::cout << "a stalled caller's session was gone " << took
+            << " ms after its side stopped (keepalive every 1 s, 2 unanswered)\n";
+  EXPECT_FALSE(fs::exists(runFolder));
+}
+
+// A session in which nothing happens for the README's ChannelTimeout (here 5 s, time enough for
+// a reader to start on a busy machine) is closed; one whose caller types goes on.
+TEST(ServeOverSshTest, AnIdleSessionIsClosedAndABusyOneGoesOn) {
+  if (!SshServer::Available()) GTEST_SKIP() << "no OpenSSH server and client";
+  SshServer server(ZOL_TEST_PREFIX "/usr/bin/zol", {{"ChannelTimeout", "session:*=5s session=5s"}});
+  std::vector<Caller> idle;
+  idle.push_back(Call(server, "idle"));
+  Caller busy = Call(server, "busy");
+  ASSERT_TRUE(AllShow(idle, "", StepMilliseconds)) << server.Log();
+  const std::vector<pid_t> idleServing = ServingProcesses(server, idle[0]);
+  ASSERT_FALSE(idleServing.empty());
+  const long long start = NowMs();
+  while (!AllGone(idleServing) && NowMs() - start < 4 * GoneMilliseconds) {
+    busy.Session->Type(KeyBytes("Down"));  // a key each half second: never idle
+    busy.Session->WaitFor([](const Emulator&) { return false; }, 500);
+  }
+  const long long took = NowMs() - start;
+  EXPECT_TRUE(AllGone(idleServing)) << "an idle session still runs after " << took << " ms";
+  EXPECT_FALSE(ServingProcesses(server, busy).empty()) << "a busy session was closed";
+  busy.Session->Type(KeyBytes("Esc"));  // the highlight moved, but Escape leaves the menu
+  const int status = busy.Session->WaitForExit(StepMilliseconds);
+  EXPECT_TRUE(status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// Of what a caller's client sends (SendEnv), only the locale reaches zol: the README's AcceptEnv
+// for the account holds though this server's global section accepts everything.
+TEST(ServeOverSshTest, OnlyTheCallersLocaleReachesZol) {
+  if (!SshServer::Available()) GTEST_SKIP() << "no OpenSSH server and client";
+  SshServer server(ZOL_TEST_PREFIX "/usr/bin/zol");
+  const std::vector<std::string> sent = {"LANG=C.UTF-8",
+                                         "LC_PAPER=C.UTF-8",
+                                         "LD_PRELOAD=/nonexistent/libcaller.so",
+                                         "LD_LIBRARY_PATH=/nonexistent",
+                                         "TMPDIR=/",
+                                         "ZOL_COLOURS=16"};
+  std::vector<Caller> callers;
+  callers.push_back(Call(server, "sender", sent));
+  ASSERT_TRUE(AllShow(callers, "", StepMilliseconds)) << server.Log();
+  const pid_t reader = server.Reader(callers[0].Marker);
+  ASSERT_GT(reader, 0);
+  const std::vector<std::string> environment = EnvironmentOf(ParentOf(reader));  // its zol
+  const auto has = [&environment](const std::string& variable) {
+    return std::find(environment.begin(), environment.end(), variable) != environment.end();
+  };
+  for (const std::string& variable : sent) {
+    const bool locale = variable.rfind("LANG=", 0) == 0 || variable.rfind("LC_", 0) == 0;
+    EXPECT_EQ(has(variable), locale) << variable;
+  }
+  EXPECT_TRUE(has("TMPDIR=" + server.RunFolders()));
+  callers[0].Session->Type(KeyBytes("Esc"));
+  const int status = callers[0].Session->WaitForExit(StepMilliseconds);
+  EXPECT_TRUE(status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }

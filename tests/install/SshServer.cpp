@@ -69,10 +69,69 @@ std::string UserName() {
   return user->pw_name;
 }
 
-// The configuration: only the forced command, a terminal for it, the test's key, nothing
-// forwarded. StrictModes is off because the files live under /tmp, which everyone may write.
+// The README's configuration block whose first line begins with the keyword, its lines
+// unindented; throws when the README has none.
+std::vector<std::string> ReadmeBlock(const std::string& keyword) {
+  std::ifstream readme(ZOL_README);
+  std::vector<std::string> block;
+  std::string line;
+  std::size_t indent = 0;
+  while (std::getline(readme, line)) {
+    const std::size_t start = line.find_first_not_of(' ');
+    const bool blank = start == std::string::npos;
+    if (block.empty()) {
+      if (!blank && line.compare(start, keyword.size() + 1, keyword + " ") == 0) {
+        indent = start;
+        block.push_back(line.substr(start));
+      }
+      continue;
+    }
+    if (blank || start < indent) break;
+    block.push_back(line.substr(indent));
+  }
+  if (block.empty()) throw std::runtime_error("the README has no block of " + keyword);
+  return block;
+}
+
+// The lines with the value of each changed keyword's line replaced; the changes made are marked
+// in made.
+std::string Changed(const std::vector<std::string>& lines, const SshServer::Changes& changes,
+                    std::vector<bool>& made) {
+  std::ostringstream text;
+  for (const std::string& line : lines) {
+    const std::size_t start = line.find_first_not_of(' ');
+    const std::string keyword = line.substr(start, line.find(' ', start) - start);
+    std::string changed = line;
+    for (std::size_t i = 0; i < changes.size(); i++) {
+      if (changes[i].first != keyword) continue;
+      changed = line.substr(0, start) + keyword + " " + changes[i].second;
+      made[i] = true;
+    }
+    text << changed << "\n";
+  }
+  return text.str();
+}
+
+// The configuration: the server's own (its address, keys, no PAM, the caller's environment
+// accepted whole, as a careless global section would, for the README's account block to narrow),
+// then the README's settings for the whole server and for the callers' account, this server's
+// account and command in it. Every caller comes from 127.0.0.1, many at once on a busy machine:
+// the limits of logins in progress are this server's own. StrictModes is off because the files
+// live under /tmp, which everyone may write. Throws when the README lacks a setting to change.
 std::string Configuration(const std::string& folder, int port, const std::string& command,
-                          const std::string& runFolders) {
+                          const std::string& runFolders, const std::string& user,
+                          SshServer::Changes changes) {
+  changes.insert(changes.begin(), {{"MaxStartups", "400"},
+                                   {"PerSourceMaxStartups", "none"},
+                                   {"LoginGraceTime", "120"},
+                                   {"Match", "User " + user},
+                                   {"ForceCommand", command}});
+  std::vector<bool> made(changes.size(), false);
+  const std::string readme = Changed(ReadmeBlock("MaxStartups"), changes, made) +
+                             Changed(ReadmeBlock("Match"), changes, made);
+  for (std::size_t i = 0; i < changes.size(); i++) {
+    if (!made[i]) throw std::runtime_error("the README does not set " + changes[i].first);
+  }
   std::ostringstream text;
   text << "ListenAddress 127.0.0.1\n"
        << "Port " << port << "\n"
@@ -85,19 +144,12 @@ std::string Configuration(const std::string& folder, int port, const std::string
        << "PasswordAuthentication no\n"
        << "KbdInteractiveAuthentication no\n"
        << "PermitRootLogin prohibit-password\n"
-       << "ForceCommand " << command << "\n"
-       << "PermitTTY yes\n"
-       << "AllowTcpForwarding no\n"
-       << "AllowStreamLocalForwarding no\n"
-       << "AllowAgentForwarding no\n"
-       << "X11Forwarding no\n"
-       << "PermitTunnel no\n"
        << "PermitUserEnvironment no\n"
        << "PrintMotd no\n"
        << "PrintLastLog no\n"
-       << "MaxStartups 400\n"
-       << "LoginGraceTime 120\n"
-       << "SetEnv TMPDIR=" << runFolders << " COLORTERM=truecolor\n";
+       << "AcceptEnv *\n"
+       << "SetEnv TMPDIR=" << runFolders << " COLORTERM=truecolor\n"
+       << readme;
   return text.str();
 }
 
@@ -107,7 +159,7 @@ bool SshServer::Available() {
   return access(Sshd, X_OK) == 0 && access(Ssh, X_OK) == 0 && access(SshKeygen, X_OK) == 0;
 }
 
-SshServer::SshServer(const std::string& command) {
+SshServer::SshServer(const std::string& command, const Changes& changes) {
   std::string pattern = "/tmp/zol-sshd-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
   folder_ = pattern;
@@ -122,7 +174,8 @@ SshServer::SshServer(const std::string& command) {
   // sshd's privilege separation needs its empty folder, which only the system's service makes.
   if (geteuid() == 0) mkdir("/run/sshd", 0755);
   port_ = FreePort();
-  std::ofstream(folder_ + "/sshd_config") << Configuration(folder_, port_, command, runFolders_);
+  std::ofstream(folder_ + "/sshd_config")
+      << Configuration(folder_, port_, command, runFolders_, UserName(), changes);
 
   sshd_ = fork();
   if (sshd_ < 0) throw std::runtime_error("no fork");

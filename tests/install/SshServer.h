@@ -1,19 +1,25 @@
 // A private OpenSSH server on 127.0.0.1 that serves the `zol` command to every caller through
 // ForceCommand, as a board or a shell account would: its own host key, configuration, port and
-// authorized key, no PAM. It logs callers into the account running it (root in CI: the root login
-// is allowed for this private server only, with the key and without a password).
+// authorized key, no PAM, and the configuration the README recommends, read from the README
+// itself. It logs callers into the account running it (root in CI: the root login is allowed for
+// this private server only, with the key and without a password).
 #pragma once
 
 #include <sys/types.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class SshServer {
  public:
-  // Starts sshd serving the command; each session's run folders go to a folder of its own
-  // (RunFolders()). Throws when there is no sshd or it does not come up.
-  explicit SshServer(const std::string& command);
+  // Settings that take another value than the README's: a keyword and its value.
+  using Changes = std::vector<std::pair<std::string, std::string>>;
+
+  // Starts sshd serving the command with the README's settings, the changes made to them; each
+  // session's run folders go to a folder of its own (RunFolders()). Throws when there is no sshd,
+  // the README has no settings, or sshd does not come up.
+  explicit SshServer(const std::string& command, const Changes& changes = {});
   // Stops sshd and removes its folder.
   ~SshServer();
   SshServer(const SshServer&) = delete;
