@@ -88,7 +88,8 @@ void SetWaitRound(WaitRound round, void* context);
 // go of the file it held.
 void CloseAllFiles();
 
-// The DOS error code for a failure the real system reported (an errno value) in one kind of call.
+// The DOS error code for a failure the real system reported in one kind of call (an errno value;
+// on Windows, a Win32 error code).
 enum class CallKind { Open, Create, Read, Write, Seek, Close, Delete };
 ErrorCode ErrorCodeFor(int systemError, CallKind call);
 
