@@ -9,6 +9,8 @@
 
 #include <fstream>
 
+#include "support/ProcessStat.h"
+
 namespace {
 
 // Pointers to the words, ended by a null pointer, as exec takes them.
@@ -44,25 +46,9 @@ int RunQuietly(const std::vector<std::string>& command) {
 }
 
 double ProcessorSeconds(pid_t process) {
-  std::ifstream file("/proc/" + std::to_string(process) + "/stat");
-  std::string line;
-  if (!std::getline(file, line)) return -1;
-  // Fields after the command's closing parenthesis: state is the 3rd, utime the 14th, stime the
-  // 15th of the whole line.
-  std::size_t at = line.rfind(')');
-  if (at == std::string::npos) return -1;
-  std::string rest = line.substr(at + 2);
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  while (start < rest.size()) {
-    const std::size_t end = rest.find(' ', start);
-    fields.push_back(rest.substr(start, end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  if (fields.size() < 13 || fields[0] == "Z") return -1;
-  const double ticks = std::stod(fields[11]) + std::stod(fields[12]);
-  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+  const ProcessStat stat = ReadProcessStat(process);
+  if (stat.State == 0 || stat.State == 'Z') return -1;
+  return static_cast<double>(stat.Ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 double ChildrenProcessorSeconds() {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/HostClock.h"
+#include "support/ProcessStat.h"
 
 namespace {
 
@@ -107,15 +108,6 @@ void SetLimit(int resource, long value) {
   signal(signalNumber, SIG_DFL);
   raise(signalNumber);
   _exit(128 + signalNumber);
-}
-
-// The state letter of a process in /proc (R running, S sleeping, T stopped, ...).
-char ProcessState(pid_t process) {
-  std::ifstream file("/proc/" + std::to_string(process) + "/stat");
-  std::string line;
-  std::getline(file, line);
-  const std::size_t end = line.rfind(')');
-  return end != std::string::npos && end + 2 < line.size() ? line[end + 2] : '?';
 }
 
 }  // namespace
@@ -247,7 +239,7 @@ int PtySession::WaitForExitUnread(int timeoutMilliseconds) {
 
 bool PtySession::WaitForStop(int timeoutMilliseconds) {
   const long long deadline = HostClock::NowMilliseconds() + timeoutMilliseconds;
-  while (ProcessState(child_) != 'T') {
+  while (ReadProcessStat(child_).State != 'T') {
     if (HostClock::NowMilliseconds() >= deadline) return false;
     ReadOutput(10);
   }

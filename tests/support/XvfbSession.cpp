@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "host/HostClock.h"
+#include "support/ProcessStat.h"
 
 namespace RenderTest {
 
@@ -194,36 +195,6 @@ bool ChildProgram::Running() {
   return !WaitForExit(0).has_value() && !reaped_;
 }
 
-namespace {
-
-// A process's state letter and the processor time it has used, in clock ticks, from /proc; state
-// 0 when it has gone.
-struct ProcessSample {
-  char State = 0;
-  long long Ticks = 0;
-};
-
-ProcessSample SampleProcess(pid_t process) {
-  std::ifstream file("/proc/" + std::to_string(process) + "/stat");
-  std::string line;
-  ProcessSample sample;
-  if (!std::getline(file, line)) return sample;
-  // After the command's closing parenthesis: the state, then (from the 12th field on) the user
-  // and system times.
-  const std::size_t at = line.rfind(')');
-  if (at == std::string::npos || at + 2 >= line.size()) return sample;
-  std::istringstream fields(line.substr(at + 2));
-  std::string field;
-  std::vector<std::string> values;
-  while (fields >> field) values.push_back(field);
-  if (values.size() < 13) return sample;
-  sample.State = values[0][0];
-  sample.Ticks = std::stoll(values[11]) + std::stoll(values[12]);
-  return sample;
-}
-
-}  // namespace
-
 bool ChildProgram::WaitUntilIdle(int milliseconds) {
   // A window of time in which the program sleeps at its end and uses at most a third of the
   // processor: a program that waits for a key still wakes to blink (a slow, sanitized build
@@ -231,10 +202,10 @@ bool ChildProgram::WaitUntilIdle(int milliseconds) {
   constexpr int WindowMilliseconds = 120;
   const long long mostTicks = sysconf(_SC_CLK_TCK) * WindowMilliseconds / 3000;
   const long long deadline = HostClock::NowMilliseconds() + milliseconds;
-  ProcessSample before = SampleProcess(pid_);
+  ProcessStat before = ReadProcessStat(pid_);
   while (HostClock::NowMilliseconds() < deadline) {
     Pause(WindowMilliseconds);
-    const ProcessSample now = SampleProcess(pid_);
+    const ProcessStat now = ReadProcessStat(pid_);
     if (now.State == 0) return false;
     if (now.State == 'S' && now.Ticks - before.Ticks <= mostTicks) return true;
     before = now;
