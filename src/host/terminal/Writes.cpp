@@ -3,22 +3,19 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 
+#include "host/HostClock.h"
+
 namespace Terminal {
 
 namespace {
 
-// The monotonic clock in milliseconds (clock_gettime is async-signal-safe).
-long long NowMilliseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
+// The hosts' clock reads clock_gettime alone, which is async-signal-safe.
+using HostClock::NowMilliseconds;
 
 // Writes to a non-blocking descriptor until the deadline; false when not everything went.
 bool WriteUntil(int fd, const char* bytes, std::size_t count, long long deadline) {
