@@ -3,28 +3,11 @@
 // tree, art hidden, the live region after a key, selection, copy and find over the screen, the
 // focus moving with Tab, and blinking under reduced motion and the blink switch.
 'use strict';
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const support = require('./support.js');
 
-let server, url, browser;
-
-before(async () => {
-  ({ server, url } = await support.startServer());
-  browser = await support.startBrowser();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
-
-async function newPage() {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1000, height: 700, deviceScaleFactor: 1 });
-  page.on('pageerror', (error) => console.error('page error:', error.message));
-  return page;
-}
+const chromium = support.chromiumSuite();
 
 // The text of the accessibility tree under the region of the reader's screen, blanks collapsed.
 async function screenInTree(page) {
@@ -48,8 +31,8 @@ test('the accessibility tree holds every text row of an open article and the row
      'in; art rows are hidden; the live region says the new row', async () => {
   // The interviews' first article, 111 rows long, and a row down.
   const screens = support.nativeScreens('Down Down Enter Enter Down');
-  const page = await newPage();
-  await support.openReader(page, url);
+  const page = await chromium.newPage();
+  await support.openReader(page, chromium.url);
   for (const key of ['ArrowDown', 'ArrowDown', 'Enter', 'Enter']) await support.press(page, key);
   await support.waitForScreen(page, screens['wait-04'], 'the article');
   const article = screens['wait-04'].cells;
@@ -82,11 +65,11 @@ test('the accessibility tree holds every text row of an open article and the row
 test('a row of the screen selected and copied gives its text; find finds it over its cells',
      async () => {
   const screens = support.nativeScreens('Down Down Enter Enter');
-  const context = browser.defaultBrowserContext();
-  await context.overridePermissions(url.replace(/\/$/, ''), ['clipboard-read',
+  const context = chromium.browser.defaultBrowserContext();
+  await context.overridePermissions(chromium.url.replace(/\/$/, ''), ['clipboard-read',
                                                              'clipboard-sanitized-write']);
-  const page = await newPage();
-  await support.openReader(page, url);
+  const page = await chromium.newPage();
+  await support.openReader(page, chromium.url);
   for (const key of ['ArrowDown', 'ArrowDown', 'Enter', 'Enter']) await support.press(page, key);
   await support.waitForScreen(page, screens['wait-04'], 'the article');
   // A triple click selects the row; Ctrl-C copies it (and is not the break key while it does).
@@ -123,8 +106,8 @@ test('Tab moves from the screen to the switches and back, with a focus ring; Ent
      'acts on it; the reader takes keys while the screen has the focus', async () => {
   const screens = support.nativeScreens('Esc');
   const stretched = support.ansrender(screens.files['wait-00'], 'on', ['--aspect']);
-  const page = await newPage();
-  await support.openReader(page, url);
+  const page = await chromium.newPage();
+  await support.openReader(page, chromium.url);
   const focus = () => page.evaluate(() => {
     const element = document.activeElement;
     return { id: element.id, ring: getComputedStyle(element).outlineStyle };
@@ -168,9 +151,9 @@ test('with reduced motion the screen does not blink; the blink switch turns it o
      async () => {
   const screens = support.nativeScreens('Enter Down Enter');
   const article = screens['wait-03'];  // an article with blinking characters
-  const page = await newPage();
+  const page = await chromium.newPage();
   await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
-  await support.openReader(page, url);
+  await support.openReader(page, chromium.url);
   for (const key of ['Enter', 'ArrowDown', 'Enter']) await support.press(page, key);
   assert.equal(await support.waitForScreen(page, article, 'the article'), 'on');
   assert.equal(await shownOver(page, 1000), 1, 'the screen changed without a key');
@@ -182,7 +165,7 @@ test('with reduced motion the screen does not blink; the blink switch turns it o
   assert.equal(await shownOver(page, 700), 1, 'the blink switch did not stop blinking');
   // The choice is kept for the next visit, whatever the system asks for.
   await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'no-preference' }]);
-  await support.openReader(page, url);
+  await support.openReader(page, chromium.url);
   assert.equal(await page.evaluate(() => window.zol.blinking), false);
   await page.evaluate(() => localStorage.clear());
   await page.close();

@@ -2,35 +2,17 @@
 // reader's pixel for pixel, it ends as the PC did and starts again, it blinks at the VGA's rate,
 // it stays sharp at two device pixels a dot, and its touch keys and the wheel scroll an article.
 'use strict';
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const support = require('./support.js');
 
-let server, url, browser;
-
-before(async () => {
-  ({ server, url } = await support.startServer());
-  browser = await support.startBrowser();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
-
-// A page of its own at a size and device pixel ratio.
-async function newPage(viewport = { width: 1000, height: 700, deviceScaleFactor: 1 }) {
-  const page = await browser.newPage();
-  await page.setViewport(viewport);
-  page.on('pageerror', (error) => console.error('page error:', error.message));
-  return page;
-}
+const chromium = support.chromiumSuite();
 
 test('the boot frame shows the bar and every screen is the native reader\'s', async () => {
   const boot = support.nativeScreens('--boot');
   const keys = ['ArrowDown', 'Enter', 'Enter', 'PageDown', 'ArrowDown'];
   const screens = support.nativeScreens('Down Enter Enter PgDn Down');
-  const page = await newPage();
+  const page = await chromium.newPage();
   // Every frame the page draws before the menu, as a PNG of the canvas.
   await page.evaluateOnNewDocument(() => {
     window.zolBootFrames = [];
@@ -38,7 +20,7 @@ test('the boot frame shows the bar and every screen is the native reader\'s', as
       if (window.zol.keyWaits === 0) window.zolBootFrames.push(canvas.toDataURL('image/png'));
     };
   });
-  await support.openReader(page, url);
+  await support.openReader(page, chromium.url);
   const frames = (await page.evaluate(() => window.zolBootFrames))
     .map((data) => support.decodePng(Buffer.from(data.split(',')[1], 'base64')));
   const bars = Object.keys(boot.files).map((name) => boot[name].on);
@@ -61,8 +43,8 @@ test('the boot frame shows the bar and every screen is the native reader\'s', as
 test('Escape ends with code 0 and Zol5.Dat gone, the closing picture stays, a key starts again',
      async () => {
   const screens = support.nativeScreens('Esc');
-  const page = await newPage();
-  await support.openReader(page, url);
+  const page = await chromium.newPage();
+  await support.openReader(page, chromium.url);
   assert.equal(await page.evaluate(() => window.zol.module.FS.analyzePath('/Zol5.Dat').exists),
                true, 'the table of contents was not extracted');
   await support.press(page, 'Escape');
@@ -86,8 +68,8 @@ test('Escape ends with code 0 and Zol5.Dat gone, the closing picture stays, a ke
 });
 
 test('Ctrl-C is the break key: the reader ends at once, as the PC\'s did', async () => {
-  const page = await newPage();
-  await support.openReader(page, url);
+  const page = await chromium.newPage();
+  await support.openReader(page, chromium.url);
   await page.keyboard.down('Control');
   await page.keyboard.press('KeyC');
   await page.keyboard.up('Control');
@@ -114,8 +96,8 @@ test('blinking characters change every 229 ms', async () => {
     }
   }
   assert.ok(cell >= 0, 'the article has no blinking character to watch');
-  const page = await newPage();
-  await support.openReader(page, url);
+  const page = await chromium.newPage();
+  await support.openReader(page, chromium.url);
   for (const key of ['Enter', 'ArrowDown', 'Enter']) await support.press(page, key);
   await support.waitForScreen(page, article, 'the article with blinking characters');
   // The page watches the cell at every animation frame and notes when it changes.
@@ -143,8 +125,8 @@ test('at 2 and at 1.5 device pixels a CSS pixel each dot is exactly 2x2 device p
   const screens = support.nativeScreens('Esc');
   const menu = screens['wait-00'].on;
   for (const [ratio, width, height] of [[2, 800, 520], [1.5, 1100, 700]]) {
-    const page = await newPage({ width, height, deviceScaleFactor: ratio });
-    await support.openReader(page, url);
+    const page = await chromium.newPage({ width, height, deviceScaleFactor: ratio });
+    await support.openReader(page, chromium.url);
     await support.waitForScreen(page, screens['wait-00'], 'the menu');
     // Layout keeps CSS pixels in 64ths, so at 1.5 a size may be a 64th off a whole device pixel.
     const box = await page.evaluate((r) => {
@@ -170,8 +152,8 @@ test('at 2 and at 1.5 device pixels a CSS pixel each dot is exactly 2x2 device p
 test('the 4:3 switch shows the renderer\'s stretched picture', async () => {
   const screens = support.nativeScreens('Esc');
   const stretched = support.ansrender(screens.files['wait-00'], 'on', ['--aspect']);
-  const page = await newPage();
-  await support.openReader(page, url);
+  const page = await chromium.newPage();
+  await support.openReader(page, chromium.url);
   await support.waitForScreen(page, screens['wait-00'], 'the menu');
   await page.click('#aspect');
   await support.waitForScreen(page, { on: stretched }, 'the menu stretched to 4:3');
@@ -182,9 +164,9 @@ test('the 4:3 switch shows the renderer\'s stretched picture', async () => {
 
 test('the touch keys, the wheel and a swipe scroll an article', async () => {
   const screens = support.nativeScreens('Down Enter Enter PgDn Down Down Down Down Down Down Down');
-  const page = await newPage({ width: 800, height: 700, deviceScaleFactor: 1, hasTouch: true,
-                               isMobile: true });
-  await support.openReader(page, url);
+  const page = await chromium.newPage({ width: 800, height: 700, deviceScaleFactor: 1, hasTouch: true,
+                                      isMobile: true });
+  await support.openReader(page, chromium.url);
   assert.ok(await page.$eval('#touch', (e) => getComputedStyle(e).display !== 'none'),
             'no touch keys on a touch screen');
   // Taps a touch key and waits for the screen it leads to.

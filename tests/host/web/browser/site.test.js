@@ -3,34 +3,14 @@
 // memory of many restarts, reading offline after one visit, and what every load asks for and
 // gets (no failed request, the manifest and its icons, the noscript text, compressed files).
 'use strict';
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const support = require('./support.js');
 
-let server, url, browser;
-
-before(async () => {
-  ({ server, url } = await support.startServer());
-  browser = await support.startBrowser();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
-
-// A page of a fresh browser context (no service worker, no kept choices) at a viewport.
-async function freshPage(viewport = { width: 1000, height: 700, deviceScaleFactor: 1 }) {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  await page.setViewport(viewport);
-  page.on('pageerror', (error) => console.error('page error:', error.message));
-  page.closeAll = () => context.close();
-  return page;
-}
+const chromium = support.chromiumSuite();
 
 test('on phones the screen fills the width (or is sharp at two device pixels a dot or more), ' +
      'nothing moves while it loads, and taps, touch keys and swipes work, pinch zoom allowed',
@@ -38,15 +18,15 @@ test('on phones the screen fills the width (or is sharp at two device pixels a d
   const screens = support.nativeScreens('Down Enter Enter Down Down Down');
   for (const [width, height, ratio] of [[390, 844, 3], [844, 390, 3], [360, 640, 2], [640, 360, 2]]) {
     const what = `${width}x${height} at ${ratio}`;
-    const page = await freshPage({ width, height, deviceScaleFactor: ratio, isMobile: true,
-                                   hasTouch: true });
+    const page = await chromium.newPage({ width, height, deviceScaleFactor: ratio, isMobile: true,
+                                          hasTouch: true }, { fresh: true });
     await page.evaluateOnNewDocument(() => {
       window.zolShifts = 0;
       new PerformanceObserver((list) => {
         for (const shift of list.getEntries()) if (!shift.hadRecentInput) window.zolShifts += shift.value;
       }).observe({ type: 'layout-shift', buffered: true });
     });
-    await support.openReader(page, url);
+    await support.openReader(page, chromium.url);
     await support.waitForScreen(page, screens['wait-00'], `the menu at ${what}`);
     const shown = await page.evaluate(() => ({
       width: document.getElementById('screen').getBoundingClientRect().width,
@@ -115,9 +95,9 @@ function noteMemories() {
 }
 
 test('fifteen restarts keep memory flat: under 2 MiB more after a forced collection', async () => {
-  const page = await freshPage();
+  const page = await chromium.newPage(undefined, { fresh: true });
   await page.evaluateOnNewDocument(noteMemories);
-  await support.openReader(page, url);
+  await support.openReader(page, chromium.url);
   // Ends the magazine and starts it again, waiting for the new run's menu.
   const restart = async () => {
     const runs = await page.evaluate(() => window.zol.runs);
@@ -142,7 +122,7 @@ test('fifteen restarts keep memory flat: under 2 MiB more after a forced collect
 test('after one visit the page starts again with the server gone', async () => {
   const own = await support.startServer();
   const screens = support.nativeScreens('Esc');
-  const page = await freshPage();
+  const page = await chromium.newPage(undefined, { fresh: true });
   await support.openReader(page, own.url);
   await support.waitInPage(page, () => navigator.serviceWorker.controller !== null, null,
                            support.StartMs, 'the service worker');
@@ -166,7 +146,7 @@ test('after one visit the page starts again with the server gone', async () => {
 test('a load asks for nothing that fails; the page has a description, a favicon, a noscript ' +
      'text and a manifest with icons of the edition; every file has its compressed forms',
      async () => {
-  const page = await freshPage();
+  const page = await chromium.newPage(undefined, { fresh: true });
   const failed = [];
   page.on('requestfailed', (request) => failed.push(`${request.url()}: failed`));
   page.on('response', (response) => {
@@ -175,7 +155,7 @@ test('a load asks for nothing that fails; the page has a description, a favicon,
   page.on('console', (message) => {
     if (message.type() === 'error') failed.push(`console: ${message.text()}`);
   });
-  await support.openReader(page, url);
+  await support.openReader(page, chromium.url);
   for (const key of ['ArrowDown', 'Enter', 'Enter', 'Escape']) await support.press(page, key);
   await new Promise((resolve) => setTimeout(resolve, 500));
   assert.deepEqual(failed, []);
@@ -200,9 +180,9 @@ test('a load asks for nothing that fails; the page has a description, a favicon,
   assert.ok(manifest.icons.map((i) => new URL(i.src, head.manifest).href).includes(head.icon));
 
   // With scripts off the page says why it is empty.
-  const quiet = await freshPage();
+  const quiet = await chromium.newPage(undefined, { fresh: true });
   await quiet.setJavaScriptEnabled(false);
-  await quiet.goto(url);
+  await quiet.goto(chromium.url);
   assert.match(await quiet.$eval('body', (body) => body.innerText), /please let this site run/);
   await quiet.closeAll();
   await page.closeAll();

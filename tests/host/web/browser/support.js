@@ -70,6 +70,34 @@ async function startBrowser() {
   return browser;
 }
 
+// The site's server and chromium for the tests of one file: started before its first test, stopped
+// after its last. suite.url and suite.browser are set once they run; suite.newPage opens a page at
+// a viewport (fresh: in a browser context of its own, without a service worker or kept choices,
+// which page.closeAll closes).
+function chromiumSuite() {
+  const { before, after } = require('node:test');
+  const suite = { url: null, browser: null };
+  let server;
+  before(async () => {
+    ({ server, url: suite.url } = await startServer());
+    suite.browser = await startBrowser();
+  });
+  after(async () => {
+    if (suite.browser) await suite.browser.close();
+    if (server) server.close();
+  });
+  suite.newPage = async (viewport = { width: 1000, height: 700, deviceScaleFactor: 1 },
+                         { fresh = false } = {}) => {
+    const opener = fresh ? await suite.browser.createBrowserContext() : suite.browser;
+    const page = await opener.newPage();
+    await page.setViewport(viewport);
+    page.on('pageerror', (error) => console.error('page error:', error.message));
+    if (fresh) page.closeAll = () => opener.close();
+    return page;
+  };
+  return suite;
+}
+
 // Starts headless firefox-esr, driven over WebDriver BiDi.
 async function startFirefox() {
   return puppeteer.launch({ browser: 'firefox', executablePath: firefox, headless: true,
@@ -264,7 +292,7 @@ function holdsWord(text) {
 }
 
 module.exports = {
-  StartMs, ChangeMs, site, startServer, startBrowser, startFirefox, startWebKit, nativeScreens,
+  StartMs, ChangeMs, site, startServer, startBrowser, chromiumSuite, startFirefox, startWebKit, nativeScreens,
   ansrender, canvasPicture, digest, samePicture, waitForScreen, waitInPage, openReader, press,
   decodePng, rowText, spokenText, holdsWord
 };
