@@ -199,6 +199,44 @@ std::string WaitForScreen(const std::string& display, const std::string& window,
   return mismatch;
 }
 
+// The command line of an xterm that shows the reader on the VGA face, black on white, at the
+// top left of the display, runs the shell line and may take keys sent by xdotool (with more X
+// resources where given).
+std::vector<std::string> XtermCommand(const std::string& term, const std::string& title, bool utf8,
+                                      const std::vector<std::string>& resources,
+                                      const std::string& line) {
+  std::vector<std::string> command = {"/usr/bin/xterm",
+                                      "-geometry",
+                                      "80x25+0+0",
+                                      "-bw",
+                                      "0",
+                                      "-b",
+                                      "0",
+                                      "+sb",
+                                      utf8 ? "-u8" : "+u8",
+                                      "-fa",
+                                      "Px IBM VGA8:pixelsize=16:antialias=false",
+                                      "-fg",
+                                      "black",
+                                      "-bg",
+                                      "white",
+                                      "-tn",
+                                      term,
+                                      "-title",
+                                      title,
+                                      "-xrm",
+                                      "XTerm*allowSendEvents: true"};
+  for (const std::string& resource : resources) {
+    command.push_back("-xrm");
+    command.push_back(resource);
+  }
+  for (const std::string& word :
+       {std::string("-e"), std::string("/bin/sh"), std::string("-c"), line}) {
+    command.push_back(word);
+  }
+  return command;
+}
+
 // The VGA colours the check looks for in a frame: every cell's background, and the foreground of
 // every cell that shows a glyph and does not blink.
 std::set<std::string> CheckedColours(const Headless::Frame& frame) {
@@ -243,32 +281,9 @@ TEST_P(InXterm, TheTourShowsTheVgaColoursAndEndsAtACleanPrompt) {
   Workspace folder;
   folder.CopyBuiltProgram();
   const std::string log = folder.PathOf("xterm.log");
-  const std::vector<std::string> command = {
-      "/usr/bin/xterm",
-      "-geometry",
-      "80x25+0+0",
-      "-bw",
-      "0",
-      "-b",
-      "0",
-      "+sb",
-      "-u8",
-      "-fa",
-      "Px IBM VGA8:pixelsize=16:antialias=false",
-      "-fg",
-      "black",
-      "-bg",
-      "white",
-      "-tn",
-      GetParam(),
-      "-title",
-      "zol-xterm",
-      "-xrm",
-      "XTerm*allowSendEvents: true",
-      "-e",
-      "/bin/sh",
-      "-c",
-      "./Zol-05.Exe; echo $? > exit-code; PS1='zol$ ' exec /bin/sh -i"};
+  const std::vector<std::string> command =
+      XtermCommand(GetParam(), "zol-xterm", true, {},
+                   "./Zol-05.Exe; echo $? > exit-code; PS1='zol$ ' exec /bin/sh -i");
   RenderTest::ChildProgram xterm(command, folder.Path(),
                                  {"DISPLAY=" + xvfb.Display(), "PATH=/usr/bin:/bin",
                                   "LC_ALL=C.UTF-8", "HOME=" + folder.Path()},
@@ -389,33 +404,10 @@ TEST_P(InXtermUnderTheCLocale, TheMenuShowsEveryCellInItsPlace) {
   }();
   Workspace folder;
   folder.CopyBuiltProgram();
-  const std::vector<std::string> command = {"/usr/bin/xterm",
-                                            "-geometry",
-                                            "80x25+0+0",
-                                            "-bw",
-                                            "0",
-                                            "-b",
-                                            "0",
-                                            "+sb",
-                                            utf8 ? "-u8" : "+u8",
-                                            "-fa",
-                                            "Px IBM VGA8:pixelsize=16:antialias=false",
-                                            "-fg",
-                                            "black",
-                                            "-bg",
-                                            "white",
-                                            "-tn",
-                                            "xterm-256color",
-                                            "-title",
-                                            "zol-xterm-c",
-                                            "-xrm",
-                                            "XTerm*allowSendEvents: true",
-                                            "-xrm",
-                                            "XTerm*locale: false",
-                                            "-e",
-                                            "/bin/sh",
-                                            "-c",
-                                            "./Zol-05.Exe; echo $? > exit-code; exec sleep 60"};
+  // Without its locale resource xterm -u8 under LANG=C translates for the locale.
+  const std::vector<std::string> command =
+      XtermCommand("xterm-256color", "zol-xterm-c", utf8, {"XTerm*locale: false"},
+                   "./Zol-05.Exe; echo $? > exit-code; exec sleep 60");
   RenderTest::ChildProgram xterm(
       command, folder.Path(),
       {"DISPLAY=" + xvfb.Display(), "PATH=/usr/bin:/bin", "LANG=C", "HOME=" + folder.Path()},
