@@ -12,8 +12,9 @@ const support = require('./support.js');
 
 const chromium = support.chromiumSuite();
 
-test('on phones the screen fills the width (or is sharp at two device pixels a dot or more), ' +
-     'nothing moves while it loads, and taps, touch keys and swipes work, pinch zoom allowed',
+test('on phones the screen fills the width (or is sharp at two device pixels a dot or more, or ' +
+     'lying down leaves room for the touch keys), nothing moves while it loads, and taps, touch ' +
+     'keys and swipes work, pinch zoom allowed',
      async () => {
   const screens = support.nativeScreens('Down Enter Enter Down Down Down');
   for (const [width, height, ratio] of [[390, 844, 3], [844, 390, 3], [360, 640, 2], [640, 360, 2]]) {
@@ -33,19 +34,21 @@ test('on phones the screen fills the width (or is sharp at two device pixels a d
       room: document.documentElement.clientWidth, shifts: window.zolShifts,
       turn: !document.getElementById('turn').hidden,
       belowBottom: document.getElementById('below').getBoundingClientRect().bottom,
+      belowHeight: document.getElementById('below').getBoundingClientRect().height,
       touchAction: getComputedStyle(document.getElementById('view')).touchAction,
       viewport: document.querySelector('meta[name=viewport]').content
     }));
     const dots = shown.width * ratio / 720;
     const sharp = dots >= 2 && Math.abs(dots - Math.round(dots)) < 0.01;
-    assert.ok(shown.width >= 0.95 * shown.room || sharp,
-              `at ${what} the screen is ${shown.width} of ${shown.room} CSS pixels wide`);
+    // The screen as wide as the window, or as tall as the room the keys under it leave.
+    const room = Math.min(shown.room, (height - shown.belowHeight) * 720 / 400);
+    assert.ok(shown.width >= 0.95 * room || sharp,
+              `at ${what} the screen is ${shown.width} of ${room} CSS pixels wide`);
     assert.ok(shown.shifts <= 0.01, `at ${what} the layout shifted by ${shown.shifts}`);
     assert.equal(shown.turn, height > width && !sharp, `the hint to turn the phone at ${what}`);
-    // Upright, the screen and everything under it fit the window.
-    if (height > width) {
-      assert.ok(shown.belowBottom <= height, `at ${what} the keys end at ${shown.belowBottom}`);
-    }
+    // Upright or lying down, the screen and everything under it fit the window: every touch key
+    // is reached without scrolling.
+    assert.ok(shown.belowBottom <= height, `at ${what} the keys end at ${shown.belowBottom}`);
     // Two fingers zoom the page (headless chromium zooms no page, so this reads what allows it).
     assert.equal(shown.touchAction, 'pinch-zoom');
     assert.doesNotMatch(shown.viewport, /user-scalable=no|maximum-scale/);

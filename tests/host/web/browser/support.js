@@ -281,9 +281,9 @@ function rowText(cells, row) {
 }
 
 // A row's text as a screen reader reads it: the words, without runs of box, block and shade
-// glyphs or dotted leaders, blanks collapsed.
+// glyphs, leaders, middle dots or angle quotes, blanks collapsed.
 function spokenText(text) {
-  return text.split(/[\u2500-\u25a0]+|\u00b7\u00b7+/).join(' ').replace(/\s+/g, ' ').trim();
+  return text.split(/[\u2500-\u25a0]+|[\u00b7\u2219\u00ab\u00bb]+/).join(' ').replace(/\s+/g, ' ').trim();
 }
 
 // Whether a row holds a word (two letters or digits side by side): else it is art.
