@@ -52,6 +52,14 @@ needed=(
   "WebKitWebDriver:webkit2gtk-driver"
   "node:nodejs"
   "npm:npm"
+  # The web edition with a screen reader: Orca over speech-dispatcher (espeak-ng its voice), on
+  # the accessibility bus of a private D-Bus session.
+  "orca:orca"
+  "speech-dispatcher:speech-dispatcher"
+  "/usr/lib/speech-dispatcher-modules/sd_generic:speech-dispatcher"
+  "espeak-ng:espeak-ng"
+  "/usr/libexec/at-spi-bus-launcher:at-spi2-core"
+  "dbus-launch:dbus-x11"
   # The Windows edition: cross-built with mingw-w64's posix-threads compiler, tested under Wine.
   "x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix"
   "wine:wine"

@@ -292,7 +292,8 @@ function holdsWord(text) {
 }
 
 module.exports = {
-  StartMs, ChangeMs, site, startServer, startBrowser, chromiumSuite, startFirefox, startWebKit, nativeScreens,
+  StartMs, ChangeMs, site, startServer, startBrowser, chromiumSuite, startFirefox, startWebKit, startXvfb,
+  nativeScreens,
   ansrender, canvasPicture, digest, samePicture, waitForScreen, waitInPage, openReader, press,
   decodePng, rowText, spokenText, holdsWord
 };
