@@ -202,3 +202,90 @@ test('a load asks for nothing that fails; the page has a description, a favicon,
     }
   }
 });
+
+// Holds back the responses of the files whose names match for a while, as a slow link would.
+async function slowly(page, pattern, milliseconds) {
+  await page.setRequestInterception(true);
+  page.on('request', (request) => {
+    if (pattern.test(request.url())) setTimeout(() => request.continue(), milliseconds);
+    else request.continue();
+  });
+}
+
+test('nothing moves while the page loads, in desktop windows of any size, however slowly the ' +
+     'glue arrives; the boot picture shows before it', async () => {
+  for (const [width, height, ratio] of [[1000, 720, 1], [1280, 800, 1], [800, 520, 2],
+                                        [1920, 1080, 1], [600, 900, 1]]) {
+    const what = `${width}x${height} at ${ratio}`;
+    const page = await chromium.newPage({ width, height, deviceScaleFactor: ratio },
+                                        { fresh: true });
+    await slowly(page, /zol-[0-9a-f]+\.js$/, 1500);
+    await page.evaluateOnNewDocument(() => {
+      window.zolShifts = 0;
+      new PerformanceObserver((list) => {
+        for (const shift of list.getEntries()) window.zolShifts += shift.value;
+      }).observe({ type: 'layout-shift', buffered: true });
+    });
+    await support.openReader(page, chromium.url);
+    const shown = await page.evaluate(() => ({
+      shifts: window.zolShifts, firstFrame: window.zol.firstFrameAt,
+      glue: performance.getEntriesByType('resource').find((e) => /zol-.*\.js$/.test(e.name))
+        .responseEnd
+    }));
+    assert.ok(shown.shifts <= 0.01, `at ${what} the layout shifted by ${shown.shifts}`);
+    assert.ok(shown.firstFrame < shown.glue,
+              `at ${what} the boot picture came at ${shown.firstFrame} ms, the glue at ${shown.glue}`);
+    await page.closeAll();
+  }
+});
+
+// How busy the page's main thread was between two of its performance marks, as a fraction of
+// the time between them: the tasks the browser ran there, from its trace.
+function busyBetween(trace, first, last) {
+  const events = JSON.parse(trace).traceEvents;
+  const mark = (name) => events.find((e) => e.name === name && /user_timing/.test(e.cat));
+  const [from, to] = [mark(first), mark(last)];
+  assert.ok(from && to, `the trace has no ${first} or ${last} mark`);
+  let busy = 0;
+  for (const e of events) {
+    if (e.name !== 'RunTask' || e.ph !== 'X' || e.pid !== from.pid || e.tid !== from.tid) continue;
+    busy += Math.max(0, Math.min(e.ts + e.dur, to.ts) - Math.max(e.ts, from.ts));
+  }
+  return busy / (to.ts - from.ts);
+}
+
+test('the boot waits for the disk\'s pace without spinning: the main thread is mostly free ' +
+     'while the progress bar runs', async () => {
+  const page = await chromium.newPage(undefined, { fresh: true });
+  await page.tracing.start({ categories: ['toplevel', 'blink.user_timing'] });
+  await support.openReader(page, chromium.url);
+  const trace = Buffer.from(await page.tracing.stop()).toString();
+  const busy = busyBetween(trace, 'zol-module-frame', 'zol-menu');
+  assert.ok(busy <= 1 / 3, `the main thread was ${(busy * 100).toFixed(0)} % busy during the boot`);
+  await page.closeAll();
+});
+
+test('the first visit after a deploy shows the new page; the files named by content come from ' +
+     'the worker', async () => {
+  const pages = {};
+  const own = await support.startServer(pages);
+  const page = await chromium.newPage(undefined, { fresh: true });
+  try {
+    await support.openReader(page, own.url);
+    await support.waitInPage(page, () => navigator.serviceWorker.controller !== null, null,
+                             support.StartMs, 'the service worker');
+    // A new build of the page, with the same files beside it.
+    pages['/'] = fs.readFileSync(path.join(support.site, 'index.html'), 'utf8')
+      .replace('<title>Zol #5</title>', '<title>Zol #5, the new build</title>');
+    const fromWorker = [];
+    page.on('response', (response) => {
+      if (/zol-[0-9a-f]+\.(js|wasm)$/.test(response.url())) fromWorker.push(response.fromServiceWorker());
+    });
+    await support.openReader(page, own.url);
+    assert.equal(await page.title(), 'Zol #5, the new build');
+    assert.deepEqual(fromWorker, [true, true]);
+  } finally {
+    await page.closeAll();
+    own.server.stop();
+  }
+});
