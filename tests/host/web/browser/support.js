@@ -28,9 +28,21 @@ const ChangeMs = 10000;
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.json': 'application/manifest+json', '.png': 'image/png' };
 
+// The compressed form beside a file that a request takes (brotli before gzip), or null.
+function compressedFor(request, file) {
+  const takes = request.headers['accept-encoding'] || '';
+  for (const [encoding, extension] of [['br', '.br'], ['gzip', '.gz']]) {
+    if (new RegExp(`\\b${encoding}\\b`).test(takes) && fs.existsSync(file + extension)) {
+      return { encoding, file: file + extension };
+    }
+  }
+  return null;
+}
+
 // Serves the site's folder on a free port of 127.0.0.1, with no headers beyond the plain ones
-// (and pages of a test's own: their paths and HTML).
-async function startServer(pages = {}) {
+// (and pages of a test's own: their paths and HTML); with precompressed, as the servers the
+// README sets up do, the .br or .gz file beside one where the browser takes that encoding.
+async function startServer(pages = {}, { precompressed = false } = {}) {
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     if (pages[name] !== undefined) {
@@ -42,8 +54,12 @@ async function startServer(pages = {}) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
+    const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' };
+    const compressed = precompressed ? compressedFor(request, file) : null;
+    if (precompressed) headers.Vary = 'Accept-Encoding';
+    if (compressed) headers['Content-Encoding'] = compressed.encoding;
+    response.writeHead(200, headers);
+    fs.createReadStream(compressed ? compressed.file : file).pipe(response);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   // Stops the server at once, its open connections too (as a server gone away).
