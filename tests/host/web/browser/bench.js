@@ -10,7 +10,7 @@ const path = require('node:path');
 const { execFileSync } = require('node:child_process');
 const support = require('./support.js');
 
-const Loads = 9;
+const Loads = Number(process.env.ZOL_LOADS || 9);
 
 // A page that draws one frame of the screen's size on a canvas and fetches nothing.
 const OneFrame = `<!doctype html><meta charset="utf-8"><title>one frame</title>

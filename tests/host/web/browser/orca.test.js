@@ -31,6 +31,20 @@ function startGroup(command, args, env, log) {
   return child;
 }
 
+// Orca runs once a user (a second one refuses to start, or with --replace kills the first): the
+// tests of all runs on this machine take turns through a lock file, held by a flock process that
+// ends, letting go, when its standard input closes (with this process, however it ends).
+async function takeOrcasTurn() {
+  const lock = path.join(os.tmpdir(), `zol-orca-${process.getuid()}.lock`);
+  const holder = spawn('flock', ['-x', lock, '-c', 'echo held; read line'],
+                       { stdio: ['pipe', 'pipe', 'inherit'] });
+  await new Promise((resolve, reject) => {
+    holder.stdout.once('data', resolve);
+    holder.once('exit', () => reject(new Error('flock could not take the lock')));
+  });
+  return () => holder.stdin.end();
+}
+
 // Waits until a test of nothing holds, polling; false when the time ran out.
 async function until(check, milliseconds) {
   const deadline = Date.now() + milliseconds;
@@ -93,8 +107,8 @@ async function startScreenReader(folder) {
     stops.push(speech.killGroup);
     assert.ok(await until(() => fs.existsSync(socket), 10000), 'speech-dispatcher did not start');
     env.SPEECHD_ADDRESS = `unix_socket:${socket}`;
-    const orca = startGroup('orca', ['--replace', `--debug-file=${path.join(folder, 'orca.log')}`],
-                            env, path.join(folder, 'orca.out'));
+    const orca = startGroup('orca', [`--debug-file=${path.join(folder, 'orca.log')}`], env,
+                            path.join(folder, 'orca.out'));
     stops.push(orca.killGroup);
     // Orca says so when it has started.
     assert.ok(await until(() => fs.readFileSync(saidFile, 'utf8').trim() !== '', SpeechMs),
@@ -132,7 +146,8 @@ async function walk(browserCommand) {
   // The browser opens on a page that goes to the reader once its window has the keyboard, as a
   // person's would be when they open the address.
   const { server, url } = await support.startServer({ '/start': START });
-  let reader = null;
+  let reader = null, kept = false;
+  const letGo = await takeOrcasTurn();
   try {
     reader = await startScreenReader(folder);
     let from = reader.length();
@@ -177,17 +192,36 @@ async function walk(browserCommand) {
     from = reader.length();
     typeKey(reader.env, 'Escape');
     await hear(reader, from, /main menu[^]*back to the prompt/, 'the menu after Escape twice');
+  } catch (error) {
+    kept = true;  // Orca's log and the browser's output, for the reason
+    error.message += `\n(the logs are in ${folder})`;
+    throw error;
   } finally {
     if (reader) reader.stop();
+    letGo();
     server.stop();
-    fs.rmSync(folder, { recursive: true, force: true });
+    if (!kept) fs.rmSync(folder, { recursive: true, force: true });
   }
 }
 
 test('with Orca in Firefox ESR, the keys reach the reader from the load and it says the entries ' +
      'and rows they bring', async () => {
-  await walk((folder, url) => ['firefox-esr', '--no-remote', '-new-instance', '--profile',
-                               fs.mkdtempSync(path.join(folder, 'firefox-')), url]);
+  await walk((folder, url) => {
+    // A profile without the first run's tabs or the network checks of a fresh one (whose failed
+    // loads a screen reader would hear of).
+    const profile = fs.mkdtempSync(path.join(folder, 'firefox-'));
+    fs.writeFileSync(path.join(profile, 'user.js'), [
+      ['browser.startup.homepage_override.mstone', '"ignore"'],
+      ['browser.startup.page', '0'], ['browser.aboutwelcome.enabled', 'false'],
+      ['datareporting.policy.dataSubmissionPolicyBypassNotification', 'true'],
+      ['toolkit.telemetry.reportingpolicy.firstRun', 'false'],
+      ['browser.shell.checkDefaultBrowser', 'false'],
+      ['network.captive-portal-service.enabled', 'false'], ['network.connectivity-service.enabled', 'false'],
+      ['browser.newtabpage.enabled', 'false'], ['app.update.enabled', 'false'],
+      ['extensions.pocket.enabled', 'false'], ['browser.safebrowsing.update.enabled', 'false']
+    ].map(([name, value]) => `user_pref("${name}", ${value});`).join('\n') + '\n');
+    return ['firefox-esr', '--no-remote', '-new-instance', '--profile', profile, url];
+  });
 });
 
 test('with Orca in Chromium, the keys reach the reader from the load and it says the entries ' +

@@ -195,7 +195,14 @@ async function startWebKit() {
 async function waitInPage(page, fn, arg, milliseconds, what) {
   const deadline = Date.now() + milliseconds;
   for (;;) {
-    const value = await page.evaluate(fn, arg);
+    let value = null;
+    try {
+      value = await page.evaluate(fn, arg);
+    } catch (error) {
+      // WebKitGTK's driver fails a script run while the page is still being set up; the next
+      // look answers.
+      if (!/Could not parse script result/.test(error.message) || Date.now() > deadline) throw error;
+    }
     if (value) return value;
     if (Date.now() > deadline) throw new Error(`timed out waiting for ${what || fn}`);
     await new Promise((resolve) => setTimeout(resolve, 50));
