@@ -14,16 +14,24 @@ self.addEventListener('install', (event) => {
     .then(() => self.skipWaiting()));
 });
 
+// Where the browser can, it asks the network for a visited page while the worker starts (the
+// navigation preload), so that the worker costs a visit nothing.
 self.addEventListener('activate', (event) => {
+  const preload = self.registration.navigationPreload;
   event.waitUntil(caches.keys().then((names) => Promise.all(names
     .filter((name) => name.startsWith('zol-') && name !== build)
-    .map((name) => caches.delete(name)))).then(() => self.clients.claim()));
+    .map((name) => caches.delete(name))))
+    .then(() => preload && preload.enable().catch(() => {}))
+    .then(() => self.clients.claim()));
 });
 
-// The page from the network, or the kept page when the network fails. The kept copy stays the one
-// of this build's files: a newer page brings its worker, which keeps its own.
-function page(request) {
-  return fetch(request.url, { cache: 'no-cache', credentials: 'same-origin' })
+// The page from the network (the preload's answer where there is one), or the kept page when the
+// network fails. The kept copy stays the one of this build's files: a newer page brings its
+// worker, which keeps its own.
+function page(request, preloaded) {
+  return Promise.resolve(preloaded).catch(() => null)
+    .then((response) => response ||
+          fetch(request.url, { cache: 'no-cache', credentials: 'same-origin' }))
     .then((response) => {
       if (!response.ok) throw new Error(`the page: ${response.status}`);
       return response;
@@ -37,7 +45,7 @@ self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET') return;
   if (request.mode === 'navigate') {
-    event.respondWith(page(request));
+    event.respondWith(page(request, event.preloadResponse));
     return;
   }
   event.respondWith(caches.open(build).then((cache) => cache.match(request))

@@ -92,6 +92,68 @@ async function measure(name, browser, url) {
   return [[ratio <= 1.3, `${name}'s first frame`], [firstDrawn <= 4, `${name}'s first frame drawn`]];
 }
 
+// A visit of the page at url in an engine (a page-like object with goto and evaluate): the times
+// to the boot picture and to the menu.
+async function visit(page, url) {
+  await page.goto(url);
+  await support.waitInPage(page, () => window.zol && window.zol.menuAt !== null, null,
+                           support.StartMs, 'the menu');
+  return page.evaluate(() => [window.zol.firstFrameAt, window.zol.menuAt]);
+}
+
+// Repeat visits served by the worker beside visits of a server without it (its sw.js missing,
+// the browser's HTTP cache alone), in an engine: after a first visit of each, visits of the two
+// in turns, the medians of each.
+async function workerBesideNetwork(name, open) {
+  const withWorker = await support.startServer();
+  const withoutWorker = await support.startServer({ '/sw.js': null });
+  const opened = [];
+  try {
+    for (const { url } of [withWorker, withoutWorker]) {
+      const engine = await open();
+      opened.push(engine);
+      await visit(engine.page, url);
+    }
+    await support.waitInPage(opened[0].page, () => navigator.serviceWorker.controller !== null,
+                             null, support.StartMs, 'the service worker');
+    const times = [[], []];
+    for (let i = 0; i < Loads; i++) {
+      times[0].push(await visit(opened[0].page, withWorker.url));
+      times[1].push(await visit(opened[1].page, withoutWorker.url));
+    }
+    const [worker, network] = times.map((list) => [0, 1].map((k) => median(list.map((t) => t[k]))));
+    console.log(`    repeat visits ${name.padEnd(12)} boot picture ${worker[0].toFixed(1)} ms by the ` +
+                `worker, ${network[0].toFixed(1)} by the network; menu ${worker[1].toFixed(1)} ` +
+                `against ${network[1].toFixed(1)} (medians of ${Loads} in turns; goal: the worker ` +
+                'no slower)');
+    return [[worker[0] <= network[0] * 1.1 + 2 && worker[1] <= network[1] * 1.1 + 2,
+             `${name}'s repeat visits by the worker`]];
+  } finally {
+    for (const engine of opened) await engine.close();
+    withWorker.server.close();
+    withoutWorker.server.close();
+  }
+}
+
+// The three engines for the worker's figures, each opened fresh: { page, close }.
+const engines = [
+  ['chromium', async () => {
+    const browser = await support.startBrowser();
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1000, height: 700, deviceScaleFactor: 1 });
+    return { page, close: () => browser.close() };
+  }],
+  ['firefox-esr', async () => {
+    const browser = await support.startFirefox();
+    const page = await browser.newPage();
+    return { page, close: () => browser.close() };
+  }],
+  ['webkitgtk', async () => {
+    const page = await support.startWebKit();
+    return { page, close: () => page.close() };
+  }]
+];
+
 // Lighthouse's mobile performance score (0 to 100) of the page at url, in chromium.
 async function lighthouseScore(url) {
   const { default: lighthouse } = await import('lighthouse');
@@ -148,6 +210,8 @@ async function lighthouseScores() {
         await browser.close();
       }
     }
+    console.log('  the service worker:');
+    for (const [name, open] of engines) goals.push(...await workerBesideNetwork(name, open));
     goals.push(...await lighthouseScores());
   } finally {
     server.close();
