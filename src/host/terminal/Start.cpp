@@ -161,7 +161,9 @@ int RunInTerminal(const char* name, const StartOptions& options) {
   colours.NoColor = std::getenv("NO_COLOR");
   colours.TerminfoColours = described.Colours;
   colours.TerminfoDirect = described.DirectColour;
-  colours.InsideScreen = surroundings.InsideScreen;
+  // tmux, whose TERM is often screen's, names itself when asked (STY and TMUX both set: whichever
+  // runs inside the other answers).
+  colours.InsideScreen = surroundings.InsideScreen && !surroundings.InsideTmux;
   colours.Chosen = options.Colours;
   TerminalHost* host =
       MakeHost(name, terminal, PickColourDepth(colours, DirectColourAnswer::No), charset);
@@ -178,8 +180,12 @@ int RunInTerminal(const char* name, const StartOptions& options) {
   if (askColours || askUtf8) {
     const StartAnswers& answers =
         host->Ask(MakeStartQuestion(terminal, askColours, askUtf8).View());
-    if (askColours && answers.Colours() != DirectColourAnswer::No) {
-      host->SetColourDepth(PickColourDepth(colours, answers.Colours()));
+    const DirectColourAnswer said = answers.Colours();
+    if (askColours && said != DirectColourAnswer::No) {
+      host->SetColourDepth(PickColourDepth(colours, said));
+    }
+    if (askColours && SetsVgaPalette(colours, said, answers.Palette().Complete())) {
+      host->SetVgaPalette(answers.Palette());
     }
     if (askUtf8 && answers.Utf8() == Utf8Answer::No) ShowWithoutUtf8(*host, name, terminal);
   }
