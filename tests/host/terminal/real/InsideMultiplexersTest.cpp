@@ -153,13 +153,13 @@ class Multiplexer {
   std::unique_ptr<PtySession> session_;
 };
 
-// tmux with the program in a session of its own, without a status line.
+// tmux with the program in a session of its own, without a status line; with a short escape-time
+// unless tmux's own default (500 ms) is asked for.
 std::unique_ptr<Multiplexer> StartTmux(const std::string& tmux, const Workspace& folder,
-                                       const std::string& term) {
-  folder.WriteFile("tmux.conf",
-                   "set -g default-terminal tmux-256color\n"
-                   "set -g status off\n"
-                   "set -g escape-time 50\n");
+                                       const std::string& term, bool defaultEscapeTime = false) {
+  folder.WriteFile("tmux.conf", std::string("set -g default-terminal tmux-256color\n"
+                                            "set -g status off\n") +
+                                    (defaultEscapeTime ? "" : "set -g escape-time 50\n"));
   const std::vector<std::string> server = {
       tmux, "-u", "-f", folder.PathOf("tmux.conf"), "-S", folder.PathOf("tmux.socket")};
   std::vector<std::string> start = server;
@@ -244,6 +244,50 @@ TEST_P(InsideMultiplexer, TheTourLooksAsTheHeadlessHostsFrames) {
   }
   // One more Escape leaves the menu and ends the program, which the window's shell notes.
   multiplexer->Press("Esc");
+  EXPECT_EQ(folder.WaitForFile("exit-code", WaitMilliseconds), "0\n");
+}
+
+// With tmux's default escape-time an Escape and the key pressed after it within half a second
+// reach the program in one read (ESC ESC [ B for Escape and Down, ESC ESC for two Escapes): each
+// must count as the key it was, also where the program drops the keys typed ahead.
+TEST(InsideTmux, EveryEscapeCountsWithItsDefaultEscapeTime) {
+  const std::string tool = ToolPath("tmux");
+  if (tool.empty()) GTEST_SKIP() << "tmux is not installed";
+  const char* const keys[] = {"Down", "Enter", "Enter", "Esc", "Down", "Enter", "Esc", "Esc"};
+  const Headless::RunResult expected = [&keys] {
+    Workspace other;
+    other.CopyBuiltProgram();
+    std::string line;
+    for (const char* key : keys) line += std::string(line.empty() ? "" : " ") + key;
+    return other.Run(line);
+  }();
+  ASSERT_EQ(expected.Frames.size(), std::size(keys) + 1);
+
+  Workspace folder;
+  folder.CopyBuiltProgram();
+  chmod(folder.PathOf("Zol-05.Exe").c_str(), 0755);
+  const std::unique_ptr<Multiplexer> tmux = StartTmux(tool, folder, "", true);
+  // Each step: the keys pressed 100 ms apart, and the frame they lead to.
+  const std::pair<std::vector<const char*>, std::size_t> steps[] = {
+      {{}, 0},
+      {{"Down"}, 1},
+      {{"Enter"}, 2},
+      {{"Enter"}, 3},        // the section's first article
+      {{"Esc", "Down"}, 5},  // back to the list, then its second entry
+      {{"Enter"}, 6},        // that article
+      {{"Esc", "Esc"}, 8},   // back to the list and on to the menu
+  };
+  for (const auto& [pressed, frame] : steps) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    for (std::size_t i = 0; i < pressed.size(); i++) {
+      if (i > 0) usleep(100 * 1000);
+      tmux->Press(pressed[i]);
+    }
+    const std::string difference = tmux->WaitForFrame(expected.Frames[frame]);
+    ASSERT_TRUE(difference.empty()) << difference << "expected:\n"
+                                    << Headless::FrameText(expected.Frames[frame]);
+  }
+  tmux->Press("Esc");
   EXPECT_EQ(folder.WaitForFile("exit-code", WaitMilliseconds), "0\n");
 }
 
