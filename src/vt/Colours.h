@@ -32,7 +32,7 @@ struct ColourFacts {
 enum class DirectColourAnswer {
   NotAsked,
   No,              // it answered only the device attributes, or nothing in time
-  ReportsPalette,  // no more than that, but it reported its palette (st does from 0.8.4 on)
+  ReportsPalette,  // no more than that, but it reported its palette (later versions of st)
   Palette,         // it named itself as a terminal that takes the 256-colour table (PuTTY)
   Screen,          // GNU screen named itself: the 256-colour table, whatever the terminal outside
   Quantised,       // it takes 24-bit colours but shows near colours of its own (mlterm)
@@ -43,7 +43,7 @@ enum class DirectColourAnswer {
 // 16 for NO_COLOR and for the Linux console (whose palette is the VGA's); then inside GNU screen
 // (STY set, TERM one of screen's, or screen's own answer) the 256-colour table, which screen maps
 // to what the terminal outside shows, whatever TERM says; then 24-bit where the terminal said so
-// (or is st, which reports its palette only in the versions that take them), COLORTERM says
+// (or is st, which reports its palette only in versions that take them), COLORTERM says
 // truecolor or 24bit, or the entry has RGB, Tc or 2^24 colours; then the 256-colour table where
 // the terminal named itself as taking it, the entry has 256 or TERM names it; else the 16 ANSI
 // colours. Inside screen, COLORTERM and the answers that come past screen describe the terminal

@@ -48,8 +48,8 @@ TEST(ColourDepth, FollowsTheChoiceTheAnswerTerminfoTermColortermAndNoColor) {
       {"screen", nullptr, nullptr, 8, false, {}, Asked, Ansi, true},    // tmux's default TERM
       {"screen", nullptr, nullptr, 8, false, {}, Screen, Table, true},  // screen named itself
       {"xterm-256color", nullptr, nullptr, 256, false, {}, Screen, Table, true},
-      // st reports its palette only from 0.8.4 on, long after it took 24-bit colours; others
-      // that report it say nothing more by that.
+      // st reports its palette only in versions long after it took 24-bit colours; others that
+      // report it say nothing more by that.
       {"st-256color", nullptr, nullptr, 256, false, {}, Reports, Direct, true},
       {"st", nullptr, nullptr, 8, false, {}, Reports, Direct, true},
       {"st-256color", nullptr, nullptr, 256, false, {}, Asked, Table, true},

@@ -73,8 +73,8 @@ const TerminalRow Terminals[] = {
      {"AA5500", "0000AA"},
      {"AF5F00", "0000AF", "CDCD00"},
      {"CD0000", "CDCD00"}},
-    // st answers only the device attributes; it reports its palette from 0.8.4 on, and has taken
-    // 24-bit colours since long before.
+    // st answers only the device attributes; it reports its palette only in versions long after
+    // it took 24-bit colours.
     {"st",
      {"stterm", "-g", "80x25+0+0"},
      false,
@@ -121,7 +121,9 @@ TEST_P(InOtherTerminals, TheMenuShowsTheColoursPickedForTheTerminal) {
   if (!xvfb.Started()) GTEST_SKIP() << xvfb.Problem();
   for (const std::string& tool : {row.Start[0], std::string("xdotool"), std::string("xwd")}) {
     ASSERT_TRUE(RenderTest::HaveCommand(tool))
-        << tool << " is needed (Debian: apt-get install pterm mlterm sakura xdotool x11-apps)";
+        << tool
+        << " is needed (Debian: apt-get install pterm mlterm sakura rxvt-unicode stterm xdotool "
+           "x11-apps)";
   }
   Workspace folder;
   folder.CopyBuiltProgram();
