@@ -1,8 +1,9 @@
 // The key decoder: turns the bytes a terminal sends for key presses into PC keystrokes (character
 // code and scan code, as the BIOS keyboard buffer holds them), and swallows the terminal's answers
-// to the question the host asks at start whole, handing their text to the start-up question's
-// judging (StartQuestion.h). A pure state machine: bytes go in one at a time, and the caller
-// reports when the lone-Escape timeout has passed with Flush().
+// to the question the host asks at start, and the strings it sends of its own at any time, whole,
+// handing the answers' text to the start-up question's judging (StartQuestion.h) and the colours
+// of its palette it reports to the host. A pure state machine: bytes go in one at a time, and the
+// caller reports when the lone-Escape timeout has passed with Flush().
 #pragma once
 
 #include <cstdint>

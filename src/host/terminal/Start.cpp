@@ -172,9 +172,10 @@ int RunInTerminal(const char* name, const StartOptions& options) {
     std::fprintf(stderr, "%s: cannot set the terminal up: %s\n", name, std::strerror(errno));
     return 1;
   }
-  // Only the terminal can tell whether it takes 24-bit colours where nothing else says so, and
-  // whether it decodes UTF-8 where the locale does not say (C, POSIX, none): one round trip asks
-  // both. A terminal that does not answer keeps what was taken for it.
+  // Only the terminal can tell whether it takes 24-bit colours where nothing else says so (and
+  // what its palette holds, for where only 16 colours get through), and whether it decodes UTF-8
+  // where the locale does not say (C, POSIX, none): one round trip asks both. A terminal that
+  // does not answer keeps what was taken for it, and its palette.
   const bool askColours = WorthAskingForDirectColour(colours);
   const bool askUtf8 = charset.Assumed;
   if (askColours || askUtf8) {
