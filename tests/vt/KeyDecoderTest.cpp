@@ -350,7 +350,8 @@ TEST(KeyDecoder, TheTerminalsAnswersAreSwallowedWholeAndTold) {
       {"tmux's: 24-bit colours", {"\x1b[>84;0;0c\x1b[?1;2c"}, {}, {Direct, Attributes}},
       {"GNU screen's: its own", {"\x1b[>83;40900;0c"}, {}, {Terminal::AnsweredScreen}},
       {"other secondary attributes tell nothing and are no key",
-       {"\x1b[>85;95;0c\x1b[>0;136;1c\x1b[>0;1360;0c\x1b[>65;7006;0c\x1b[>65;1c\x1b[>0;136;0;1cx"},
+       {"\x1b[>85;95;0c\x1b[>1;10;0c\x1b[>0;136;1c\x1b[>0;1360;0c\x1b[>65;7006;0c\x1b[>65;1c\x1b[>"
+        "0;136;0;1cx"},
        {{'x', 45}},
        {}},
       {"answers after the deadline, whole",
