@@ -28,7 +28,7 @@ needed=(
   "sakura:sakura"
   "strace:strace"
   "clang++:clang"
-  "/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a:libclang-rt-14-dev"
+  "$(clang++ -print-resource-dir 2>/dev/null || true)/lib/linux/libclang_rt.fuzzer-$(uname -m).a:libclang-rt-dev"
   # make deb and its test: dpkg-shlibdeps works out the Depends, lintian checks the package.
   "dpkg-shlibdeps:dpkg-dev"
   "lintian:lintian"
