@@ -6,6 +6,8 @@ include_guard(GLOBAL)
 
 get_filename_component(ZOL_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. REALPATH)
 set(ZOL_EDITION ${ZOL_ROOT}/edition)
+# The editions' icons are the closing picture's moon: these cells of exit.ans (16x9, 144x144 dots).
+set(ZOL_ICON_REGION 63,1,78,9)
 
 set(CMAKE_CXX_STANDARD 17)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
