@@ -1,7 +1,7 @@
 // The console as the console host sees it: key events in, cells or VT text out, the window's part
 // of the buffer, the cursor, the colour table, the console's own ends, and the message of a
-// program that has no console. One seam with the Win32
-// console behind it in the program (Win32Device), and a console of their own in the tests.
+// program that has no console. One seam with the Win32 console behind it in the program
+// (Win32Device), and a console of their own in the tests.
 #pragma once
 
 #include <cstdint>
