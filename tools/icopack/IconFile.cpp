@@ -16,6 +16,7 @@ constexpr std::size_t DirectoryBytes = 6;
 constexpr std::size_t EntryBytes = 16;
 constexpr std::uint32_t BitmapHeaderBytes = 40;
 
+// Appends a number of count bytes (1 to 4), least significant first.
 void PutLittleEndian(std::vector<std::uint8_t>& bytes, std::uint32_t value, int count) {
   for (int i = 0; i < count; i++) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
@@ -44,7 +45,7 @@ std::vector<std::uint8_t> BitmapEntry(const RgbaPicture& picture) {
   PutLittleEndian(bytes, 32, 2);  // bits a pixel
   PutLittleEndian(bytes, 0, 4);   // uncompressed
   PutLittleEndian(bytes, imageBytes, 4);
-  PutLittleEndian(bytes, 0, 16);  // resolution and palette: none
+  bytes.insert(bytes.end(), 16, 0);  // resolution and palette: none
   for (int y = size - 1; y >= 0; y--) {
     for (int x = 0; x < size; x++) {
       const std::uint8_t* pixel = &picture.Pixels[static_cast<std::size_t>((y * size + x) * 4)];
