@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "host/PcKeyboard.h"
 #include "platform/Pc.h"
+#include "platform/PcKeyboard.h"
 #include "vt/TerminalPalette.h"
 
 namespace Terminal {
