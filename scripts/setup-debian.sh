@@ -35,14 +35,16 @@ packages[test]="
   xwd:x11-apps
   strace:strace
   lintian:lintian"
-why[terminals]="the tests in real terminals: tmux, GNU screen, xterm, pterm, mlterm, VTE"
+why[terminals]="the tests in real terminals: tmux, GNU screen, xterm, pterm, mlterm, VTE, rxvt-unicode, st"
 packages[terminals]="
   tmux:tmux
   screen:screen
   xterm:xterm
   pterm:pterm
   mlterm:mlterm
-  sakura:sakura"
+  sakura:sakura
+  urxvt:rxvt-unicode
+  stterm:stterm"
 why[ssh]="the test and the benchmark of many readers through a private sshd"
 packages[ssh]="
   /usr/sbin/sshd:openssh-server
@@ -82,7 +84,7 @@ packages[cross-test]="
 why[fuzz]="the fuzzers: clang with libFuzzer"
 packages[fuzz]="
   clang++:clang
-  /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a:libclang-rt-14-dev"
+  $(clang++ -print-resource-dir 2>/dev/null || true)/lib/linux/libclang_rt.fuzzer-$(uname -m).a:libclang-rt-dev"
 
 # Installed without what they recommend: qemu-user's recommendation (qemu-user-binfmt) would have
 # the kernel hand every foreign program of the machine to qemu, which the tests do not need.

@@ -77,6 +77,17 @@ void Presenter::SetTerminalSize(int columns, int rows) {
   terminalColumns_ = columns;
   terminalRows_ = rows;
   sequences_ = MakeHostSequences(terminal_, rows);
+  sequences_.TakeOver.Append(paletteSet_.View());
+  sequences_.Restore.Append(paletteRestore_.View());
+}
+
+void Presenter::SetVgaPalette(const ReportedPalette& reported) {
+  paletteSet_.Clear();
+  paletteRestore_.Clear();
+  reported.AppendVgaColours(paletteSet_);
+  reported.AppendReported(paletteRestore_);
+  SetColourDepth(ColourDepth::Ansi16);
+  SetTerminalSize(terminalColumns_, terminalRows_);
 }
 
 void Presenter::PrepareLooks(ColourDepth depth) {
@@ -115,18 +126,6 @@ Presenter::Look Presenter::LookOf(std::uint8_t character, std::uint8_t attribute
     return static_cast<Look>((' ' << 8) | blankColours_[phase][attribute]);
   }
   return static_cast<Look>((character << 8) | colours);
-}
-
-bool Presenter::HasVisibleBlink(const std::uint8_t* cells) {
-  for (int cell = 0; cell < CellCount; cell++) {
-    const std::uint8_t character = cells[cell * 2];
-    const std::uint8_t attribute = cells[cell * 2 + 1];
-    if ((attribute & BlinkBit) != 0 && Pc::Cp437Glyphs[character] != 0x20 &&
-        (attribute & 0x0F) != ((attribute >> 4) & 0x07)) {
-      return true;
-    }
-  }
-  return false;
 }
 
 void Presenter::ComputeTargets(const ScreenFrame& frame, bool blinkVisible) {

@@ -8,11 +8,10 @@
 # removed.
 #
 #   -DMODULE=folder of zol.js and zol.wasm  -DPAGE=index.html  -DWORKER=sw.js  -DSITE=folder
-#   -DANSRENDER=ansrender  -DPICTURE=exit.ans  -DSCREENS=zol-web-screens  -DREADER=Zol-05.Exe
-#   -DGZIP=gzip  -DBASE64=base64  [-DBROTLI=brotli]
+#   -DANSRENDER=ansrender  -DPICTURE=exit.ans  -DICON_REGION=C1,R1,C2,R2 (the moon's cells)
+#   -DSCREENS=zol-web-screens  -DREADER=Zol-05.Exe  -DGZIP=gzip  -DBASE64=base64  [-DBROTLI=brotli]
 cmake_minimum_required(VERSION 3.21)
 
-set(ICON_REGION 63,1,78,9)  # the moon of the closing picture: 16x9 cells, 144x144 dots
 set(STAGE ${SITE}/../site-stage)
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE} ${SITE})
