@@ -246,11 +246,15 @@ function busyBetween(trace, first, last) {
   const mark = (name) => events.find((e) => e.name === name && /user_timing/.test(e.cat));
   const [from, to] = [mark(first), mark(last)];
   assert.ok(from && to, `the trace has no ${first} or ${last} mark`);
-  let busy = 0;
+  // Each task the thread ran, as chromium names it (RunTask, or ThreadControllerImpl::RunTask).
+  let busy = 0, tasks = 0;
   for (const e of events) {
-    if (e.name !== 'RunTask' || e.ph !== 'X' || e.pid !== from.pid || e.tid !== from.tid) continue;
+    if (!/^(ThreadControllerImpl::)?RunTask$/.test(e.name) || e.ph !== 'X' || e.pid !== from.pid ||
+        e.tid !== from.tid) continue;
     busy += Math.max(0, Math.min(e.ts + e.dur, to.ts) - Math.max(e.ts, from.ts));
+    tasks++;
   }
+  assert.ok(tasks > 0, 'the trace shows no task of the page\'s main thread');
   return busy / (to.ts - from.ts);
 }
 
