@@ -9,7 +9,7 @@ set -euo pipefail
 
 # Each group: why it is there, then its entries, each a command or file that shows the package
 # is there and the package.
-groups="build test terminals ssh web browsers windows cross cross-test fuzz"
+groups="build test terminals ssh web browsers windows cross cross-test fuzz fresh"
 declare -A why packages
 why[build]="the reader's build: make run, build, install and deb"
 packages[build]="
@@ -77,6 +77,10 @@ why[fuzz]="the fuzzers: clang with libFuzzer"
 packages[fuzz]="
   clang++:clang
   /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a:libclang-rt-14-dev"
+
+why[fresh]="the test of the first command on a fresh Debian in a chroot: debootstrap"
+packages[fresh]="
+  debootstrap:debootstrap"
 
 # Installed without what they recommend: qemu-user's recommendation (qemu-user-binfmt) would have
 # the kernel hand every foreign program of the machine to qemu, which the tests do not need.
