@@ -28,9 +28,9 @@ int PairOf(int foreground, int background) {
 int ColourNumber(Terminal::ColourDepth depth, int colour) {
   switch (depth) {
     case Terminal::ColourDepth::TrueColour:
-      return static_cast<int>(Render::VgaPalette[colour].Packed());
+      return static_cast<int>(Vga::Palette[colour].Packed());
     case Terminal::ColourDepth::Palette256:
-      return Terminal::NearestPaletteEntry(Render::VgaPalette[colour]);
+      return Terminal::NearestPaletteEntry(Vga::Palette[colour]);
     default:
       return Terminal::AnsiColourOf(colour & 7) + (colour & 8);
   }

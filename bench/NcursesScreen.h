@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/terminal/Colours.h"
+#include "vt/Colours.h"
 
 struct screen;
 

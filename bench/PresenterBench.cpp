@@ -14,12 +14,12 @@
 
 #include "NcursesScreen.h"
 #include "Tour.h"
-#include "host/terminal/Capabilities.h"
-#include "host/terminal/Presenter.h"
 #include "host/terminal/Terminfo.h"
 #include "support/Emulator.h"
 #include "support/TracedTour.h"
 #include "support/Workspace.h"
+#include "vt/Capabilities.h"
+#include "vt/Presenter.h"
 
 namespace {
 

@@ -48,6 +48,12 @@ file(GLOB ZOL_CORE_SOURCES CONFIGURE_DEPENDS
   ${ZOL_ROOT}/src/index/*.cpp ${ZOL_ROOT}/src/list/*.cpp ${ZOL_ROOT}/src/viewer/*.cpp
   ${ZOL_ROOT}/src/shell/*.cpp)
 
+# What the VGA shows that the pixel hosts and the text hosts share (its colours, its blink clock),
+# and the terminal's portable half, which every host that speaks VT sequences uses (the POSIX
+# terminal, the Windows console).
+file(GLOB ZOL_VGA_SOURCES CONFIGURE_DEPENDS ${ZOL_ROOT}/src/vga/*.cpp)
+file(GLOB ZOL_VT_SOURCES CONFIGURE_DEPENDS ${ZOL_ROOT}/src/vt/*.cpp)
+
 # The disk behind the PC's file calls on this build's system.
 set(ZOL_DISK_SOURCES ${ZOL_ROOT}/src/disk/LockWait.cpp ${ZOL_ROOT}/src/disk/Pace.cpp)
 if(WIN32)

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "FuzzFolder.h"
-#include "host/terminal/Keys.h"
+#include "vt/Keys.h"
 
 namespace {
 

@@ -1,35 +1,9 @@
-// The placement arithmetic and the VGA's blink clock, counted in frames of 70 Hz.
+// The placement arithmetic of the VGA's picture on a display.
 #include "render/Display.h"
 
 #include <algorithm>
 
 namespace Render {
-
-namespace {
-
-constexpr long long FramesPerSecond = 70;
-constexpr long long BlinkFrames = 16;  // each phase of blinking characters: about 229 ms
-constexpr long long CursorFrames = 8;  // each phase of the cursor: about 114 ms
-
-// The frame of the VGA's display at a time.
-long long FrameAt(long long elapsedMilliseconds) {
-  return elapsedMilliseconds * FramesPerSecond / 1000;
-}
-
-// Whether a clock that changes every period frames is in its first phase.
-bool FirstPhaseAt(long long elapsedMilliseconds, long long period) {
-  return (FrameAt(elapsedMilliseconds) / period) % 2 == 0;
-}
-
-// Milliseconds until a clock that changes every period frames next changes.
-long long UntilChange(long long elapsedMilliseconds, long long period) {
-  const long long nextChangeFrame = (FrameAt(elapsedMilliseconds) / period + 1) * period;
-  // The first millisecond at which that frame has begun.
-  const long long at = (nextChangeFrame * 1000 + FramesPerSecond - 1) / FramesPerSecond;
-  return std::max(0LL, at - elapsedMilliseconds);
-}
-
-}  // namespace
 
 Placement PlacePicture(int surfaceWidth, int surfaceHeight, int pictureWidth, int pictureHeight) {
   const int scale =
@@ -46,32 +20,6 @@ int InitialScale(int usableWidth, int usableHeight) {
   const int roomWidth = usableWidth * 9 / 10;
   const int roomHeight = usableHeight * 9 / 10;
   return std::max(1, std::min(roomWidth / ScreenPixelWidth, roomHeight / ScreenPixelHeight));
-}
-
-bool BlinkShownAt(long long elapsedMilliseconds) {
-  return FirstPhaseAt(elapsedMilliseconds, BlinkFrames);
-}
-
-bool CursorLitAt(long long elapsedMilliseconds) {
-  return FirstPhaseAt(elapsedMilliseconds, CursorFrames);
-}
-
-long long UntilNextPhase(long long elapsedMilliseconds, bool blinking, bool cursorShown) {
-  long long until = -1;
-  if (blinking) until = UntilChange(elapsedMilliseconds, BlinkFrames);
-  if (cursorShown) {
-    const long long cursor = UntilChange(elapsedMilliseconds, CursorFrames);
-    until = until < 0 ? cursor : std::min(until, cursor);
-  }
-  return until;
-}
-
-bool HasBlinkingCell(const unsigned char* cells) {
-  constexpr int ScreenBytes = 80 * 25 * 2;
-  for (int at = 1; at < ScreenBytes; at += 2) {
-    if ((cells[at] & 0x80) != 0) return true;
-  }
-  return false;
 }
 
 bool SameCursor(const TextCursor& a, const TextCursor& b) {

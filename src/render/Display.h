@@ -1,6 +1,5 @@
-// How the VGA's picture goes onto a modern display, for every host that shows it: the largest
-// whole scale that fits (centred, black around it), and the card's blink clock (blinking
-// characters change every 16 frames of its 70 Hz, the cursor every 8).
+// How the VGA's picture goes onto a modern display, for every host that draws it: the largest
+// whole scale that fits (centred, black around it). The blink clock is the VGA's (vga/Blink.h).
 #pragma once
 
 #include "render/Picture.h"
@@ -26,19 +25,6 @@ Placement PlaceScreen(int surfaceWidth, int surfaceHeight);
 // The scale a new window opens at: the largest that leaves a tenth of the usable desktop free
 // for the window's frame and the desktop's panels, at least 1.
 int InitialScale(int usableWidth, int usableHeight);
-
-// Whether blinking characters show in their phase at a time since the clock started.
-bool BlinkShownAt(long long elapsedMilliseconds);
-
-// Whether a shown cursor is lit at a time since the clock started.
-bool CursorLitAt(long long elapsedMilliseconds);
-
-// Milliseconds from a time until the next change of the blink phase (when blinking) or of the
-// cursor phase (when the cursor shows), whichever comes first; -1 when neither can change.
-long long UntilNextPhase(long long elapsedMilliseconds, bool blinking, bool cursorShown);
-
-// True when some cell of an 80x25 screen (character, attribute, ...) has its blink bit set.
-bool HasBlinkingCell(const unsigned char* cells);
 
 // Whether two cursors draw the same, so that a host need not draw the screen again.
 bool SameCursor(const TextCursor& a, const TextCursor& b);

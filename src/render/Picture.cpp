@@ -24,7 +24,7 @@ int StretchedHeight(int height) {
 
 // Writes the three bytes of a palette colour.
 void PutRgb(std::uint8_t* rgb, int index) {
-  const Rgb& colour = VgaPalette[index];
+  const Vga::Rgb& colour = Vga::Palette[index];
   rgb[0] = colour.Red;
   rgb[1] = colour.Green;
   rgb[2] = colour.Blue;
@@ -112,8 +112,8 @@ void Picture::RgbRow(int y, std::uint8_t* rgb) const {
   IndexRow(static_cast<int>(first), lineA_.data());
   if (secondWeight > 0) IndexRow(static_cast<int>(first + 1), lineB_.data());
   for (int x = 0; x < width_; x++) {
-    const Rgb& a = VgaPalette[lineA_[static_cast<std::size_t>(x)]];
-    const Rgb& b = secondWeight > 0 ? VgaPalette[lineB_[static_cast<std::size_t>(x)]] : a;
+    const Vga::Rgb& a = Vga::Palette[lineA_[static_cast<std::size_t>(x)]];
+    const Vga::Rgb& b = secondWeight > 0 ? Vga::Palette[lineB_[static_cast<std::size_t>(x)]] : a;
     const auto blend = [&](std::uint8_t p, std::uint8_t q) {
       return static_cast<std::uint8_t>((p * firstWeight + q * secondWeight + source / 2) / source);
     };
@@ -123,10 +123,10 @@ void Picture::RgbRow(int y, std::uint8_t* rgb) const {
   }
 }
 
-Rgb Image::At(int x, int y) const {
+Vga::Rgb Image::At(int x, int y) const {
   const std::size_t pixel =
       static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) + static_cast<std::size_t>(x);
-  return Rgb{Pixels[pixel * 3], Pixels[pixel * 3 + 1], Pixels[pixel * 3 + 2]};
+  return Vga::Rgb{Pixels[pixel * 3], Pixels[pixel * 3 + 1], Pixels[pixel * 3 + 2]};
 }
 
 Image RenderImage(const CellGrid& cells, const RenderOptions& options) {

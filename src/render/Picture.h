@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/Pc.h"
-#include "render/Palette.h"
+#include "vga/Palette.h"
 
 namespace Render {
 
@@ -87,7 +87,7 @@ struct Image {
   std::vector<std::uint8_t> Pixels;
 
   // The colour of the pixel at (x, y).
-  Rgb At(int x, int y) const;
+  Vga::Rgb At(int x, int y) const;
 };
 
 // Draws the cells into an image.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "render/Display.h"
+#include "vga/Blink.h"
 
 namespace Render {
 
@@ -29,16 +30,16 @@ bool CursorOnRow(const TextCursor& cursor, int row) {
 
 RenderOptions ShownFrame::PhasesAt(long long elapsedMilliseconds, const Pc::Machine& pc) {
   RenderOptions options;
-  options.BlinkShown = BlinkShownAt(elapsedMilliseconds);
+  options.BlinkShown = Vga::BlinkShownAt(elapsedMilliseconds);
   options.Cursor = HardwareCursor(pc);
-  options.Cursor.Shown = options.Cursor.Shown && CursorLitAt(elapsedMilliseconds);
+  options.Cursor.Shown = options.Cursor.Shown && Vga::CursorLitAt(elapsedMilliseconds);
   return options;
 }
 
 bool ShownFrame::Shows(const std::uint8_t* cells, const RenderOptions& options) const {
   return drawn_ && std::memcmp(cells, cells_, Pc::ScreenBytes) == 0 &&
          SameCursor(options.Cursor, cursor_) &&
-         (options.BlinkShown == blinkShown_ || !HasBlinkingCell(cells));
+         (options.BlinkShown == blinkShown_ || !Vga::HasBlinkingCell(cells));
 }
 
 void ShownFrame::ChangedRows(const std::uint8_t* cells, const RenderOptions& options, int& firstRow,
@@ -73,7 +74,7 @@ void ShownFrame::Remember(const std::uint8_t* cells, const RenderOptions& option
 }
 
 bool ShownFrame::Blinking() const {
-  return drawn_ && HasBlinkingCell(cells_);
+  return drawn_ && Vga::HasBlinkingCell(cells_);
 }
 
 }  // namespace Render

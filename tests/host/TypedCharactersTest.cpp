@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "host/terminal/Keys.h"
 #include "host/web/WebKeys.h"
 #include "host/window/Keys.h"
+#include "vt/Keys.h"
 
 namespace {
 

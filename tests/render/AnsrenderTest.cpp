@@ -8,14 +8,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/PngReader.h"
 #include "art/Artwork.h"
 #include "render/Picture.h"
+#include "support/PngReader.h"
 #include "tools/ArtFiles.h"
 
 namespace {
 
-using Render::Rgb;
+using Vga::Rgb;
 
 constexpr Rgb BrightWhite{0xFF, 0xFF, 0xFF};
 constexpr Rgb LightGrey{0xAA, 0xAA, 0xAA};

@@ -1,5 +1,6 @@
 // The placement of the screen on a display and the VGA's blink clock.
 #include "render/Display.h"
+#include "vga/Blink.h"
 
 #include <gtest/gtest.h>
 
@@ -32,20 +33,20 @@ TEST(Display, ANewWindowOpensAtTheLargestScaleThatLeavesRoomOnTheDesktop) {
 
 TEST(Display, BlinkingCharactersChangeEvery16FramesAndTheCursorEvery8) {
   // At 70 frames a second: 228.6 ms a blink phase, 114.3 ms a cursor phase.
-  EXPECT_TRUE(Render::BlinkShownAt(0));
-  EXPECT_TRUE(Render::BlinkShownAt(228));
-  EXPECT_FALSE(Render::BlinkShownAt(229));
-  EXPECT_FALSE(Render::BlinkShownAt(457));
-  EXPECT_TRUE(Render::BlinkShownAt(458));
-  EXPECT_TRUE(Render::CursorLitAt(114));
-  EXPECT_FALSE(Render::CursorLitAt(115));
-  EXPECT_TRUE(Render::CursorLitAt(229));
+  EXPECT_TRUE(Vga::BlinkShownAt(0));
+  EXPECT_TRUE(Vga::BlinkShownAt(228));
+  EXPECT_FALSE(Vga::BlinkShownAt(229));
+  EXPECT_FALSE(Vga::BlinkShownAt(457));
+  EXPECT_TRUE(Vga::BlinkShownAt(458));
+  EXPECT_TRUE(Vga::CursorLitAt(114));
+  EXPECT_FALSE(Vga::CursorLitAt(115));
+  EXPECT_TRUE(Vga::CursorLitAt(229));
 
-  EXPECT_EQ(Render::UntilNextPhase(0, true, false), 229);
-  EXPECT_EQ(Render::UntilNextPhase(200, true, false), 29);
-  EXPECT_EQ(Render::UntilNextPhase(0, false, true), 115);
-  EXPECT_EQ(Render::UntilNextPhase(300, true, true), 43);  // the cursor's change at 343 first
-  EXPECT_EQ(Render::UntilNextPhase(0, false, false), -1);
+  EXPECT_EQ(Vga::UntilNextPhase(0, true, false), 229);
+  EXPECT_EQ(Vga::UntilNextPhase(200, true, false), 29);
+  EXPECT_EQ(Vga::UntilNextPhase(0, false, true), 115);
+  EXPECT_EQ(Vga::UntilNextPhase(300, true, true), 43);  // the cursor's change at 343 first
+  EXPECT_EQ(Vga::UntilNextPhase(0, false, false), -1);
 }
 
 TEST(Display, HiddenCursorsDrawTheSameWhereverTheyStandShownOnesOnlyInTheSamePlace) {

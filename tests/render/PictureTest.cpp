@@ -13,11 +13,11 @@ namespace {
 using Render::AttributeBit7;
 using Render::Image;
 using Render::RenderOptions;
-using Render::Rgb;
+using Vga::Rgb;
 
 // The VGA's colours as the card shows them, in attribute order, written out here rather than
 // taken from the renderer so that a wrong entry there shows.
-const Rgb Vga[16] = {
+const Rgb VgaColours[16] = {
     {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
     {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
     {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
@@ -62,8 +62,8 @@ bool CellIs(const Image& image, int column, Rgb colour) {
   return true;
 }
 
-const Rgb Grey = Vga[7];
-const Rgb Black = Vga[0];
+const Rgb Grey = VgaColours[7];
+const Rgb Black = VgaColours[0];
 
 TEST(Picture, LineCharactersContinueIntoTheNinthDotAndOthersDoNot) {
   const Image image = Draw(Row{{0xC4, 0x07}, {0xB1, 0x07}, {0xDB, 0x07}});
@@ -95,12 +95,12 @@ TEST(Picture, EachColourAsForegroundAndAsBackground) {
     SCOPED_TRACE(colour);
     const auto c = static_cast<std::uint8_t>(colour);
     const Image blink = Draw(Row{{0xDB, c}, {' ', static_cast<std::uint8_t>((c & 7) << 4)}});
-    EXPECT_TRUE(CellIs(blink, 0, Vga[colour]));
-    EXPECT_TRUE(CellIs(blink, 1, Vga[colour & 7]));  // without iCE only eight backgrounds
+    EXPECT_TRUE(CellIs(blink, 0, VgaColours[colour]));
+    EXPECT_TRUE(CellIs(blink, 1, VgaColours[colour & 7]));  // without iCE only eight backgrounds
     RenderOptions ice;
     ice.Bit7 = AttributeBit7::BrightBackground;
     const Image bright = Draw(Row{{' ', static_cast<std::uint8_t>(c << 4)}}, ice);
-    EXPECT_TRUE(CellIs(bright, 0, Vga[colour]));
+    EXPECT_TRUE(CellIs(bright, 0, VgaColours[colour]));
   }
 }
 
@@ -109,9 +109,9 @@ TEST(Picture, ABlinkingCellShowsItsCharacterInOnePhaseAndOnlyItsBackgroundInTheO
   RenderOptions shown;
   RenderOptions hidden;
   hidden.BlinkShown = false;
-  EXPECT_TRUE(CellIs(Draw(row, shown), 0, Vga[14]));
-  EXPECT_TRUE(CellIs(Draw(row, hidden), 0, Vga[1]));
-  EXPECT_TRUE(CellIs(Draw(row, hidden), 1, Vga[14]));  // a cell without bit 7 never blinks
+  EXPECT_TRUE(CellIs(Draw(row, shown), 0, VgaColours[14]));
+  EXPECT_TRUE(CellIs(Draw(row, hidden), 0, VgaColours[1]));
+  EXPECT_TRUE(CellIs(Draw(row, hidden), 1, VgaColours[14]));  // a cell without bit 7 never blinks
 }
 
 TEST(Picture, IceColoursGiveBitSevenToTheBackgroundInBothPhases) {
@@ -121,10 +121,12 @@ TEST(Picture, IceColoursGiveBitSevenToTheBackgroundInBothPhases) {
     ice.Bit7 = AttributeBit7::BrightBackground;
     ice.BlinkShown = phase;
     const Image image = Draw(row, ice);
-    EXPECT_EQ(Dots(image, 0, 2, Vga[1], Vga[12]), "...#.....") << phase;  // the A's apex
-    EXPECT_EQ(Dots(image, 0, 7, Vga[1], Vga[12]), "#######..") << phase;  // its bar
+    EXPECT_EQ(Dots(image, 0, 2, VgaColours[1], VgaColours[12]), "...#.....")
+        << phase;  // the A's apex
+    EXPECT_EQ(Dots(image, 0, 7, VgaColours[1], VgaColours[12]), "#######..") << phase;  // its bar
   }
-  EXPECT_EQ(Dots(Draw(row), 0, 7, Vga[1], Vga[4]), "#######..");  // as blink: dark red
+  EXPECT_EQ(Dots(Draw(row), 0, 7, VgaColours[1], VgaColours[4]),
+            "#######..");  // as blink: dark red
 }
 
 TEST(Picture, TheCursorLightsItsScanLinesInTheCellsForeground) {
@@ -133,15 +135,15 @@ TEST(Picture, TheCursorLightsItsScanLinesInTheCellsForeground) {
   options.Cursor = {true, 1, 0, 5, 6};
   const Image image = Draw(row, options);
   for (int line = 0; line < 16; line++) {
-    EXPECT_EQ(Dots(image, 1, line, Vga[14], Vga[1]),
+    EXPECT_EQ(Dots(image, 1, line, VgaColours[14], VgaColours[1]),
               line == 5 || line == 6 ? "#########" : ".........")
         << line;
   }
-  EXPECT_TRUE(CellIs(image, 0, Vga[1]));
+  EXPECT_TRUE(CellIs(image, 0, VgaColours[1]));
   options.Cursor.Shown = false;
-  EXPECT_TRUE(CellIs(Draw(row, options), 1, Vga[1]));
+  EXPECT_TRUE(CellIs(Draw(row, options), 1, VgaColours[1]));
   options.Cursor = {true, 1, 0, 7, 6};  // a start below the end draws nothing
-  EXPECT_TRUE(CellIs(Draw(row, options), 1, Vga[1]));
+  EXPECT_TRUE(CellIs(Draw(row, options), 1, VgaColours[1]));
 }
 
 TEST(Picture, TheHardwareCursorIsHiddenByBitFiveOfItsStart) {
@@ -215,14 +217,14 @@ TEST(Picture, TheMonitorAspectKeepsPlainAreasAndBlendsOnlyWhereLinesMeet) {
   for (int y = 0; y < image.Height; y++) {
     const Rgb pixel = image.At(0, y);
     for (int x = 1; x < image.Width; x++) ASSERT_EQ(image.At(x, y), pixel) << y;  // rows stay even
-    if (pixel == Vga[1] || pixel == Vga[7]) continue;
+    if (pixel == VgaColours[1] || pixel == VgaColours[7]) continue;
     mixed++;
     EXPECT_EQ(pixel.Red, pixel.Green);  // blue and grey mix to a grey-blue
     EXPECT_GT(pixel.Red, 0);
     EXPECT_LT(pixel.Red, 0xAA);
   }
-  EXPECT_EQ(image.At(0, 0), Vga[1]);
-  EXPECT_EQ(image.At(0, 42), Vga[7]);
+  EXPECT_EQ(image.At(0, 0), VgaColours[1]);
+  EXPECT_EQ(image.At(0, 42), VgaColours[7]);
   EXPECT_EQ(mixed, 1);
 }
 

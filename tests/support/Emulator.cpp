@@ -29,7 +29,7 @@ std::string Utf8(std::uint32_t code) {
 // True when the emulator's colour is the attribute colour as the depth sends it.
 bool ColourMatches(const VTermColor& colour, int attributeColour, bool foreground,
                    Terminal::ColourDepth depth) {
-  const Render::Rgb& rgb = Render::VgaPalette[attributeColour];
+  const Vga::Rgb& rgb = Vga::Palette[attributeColour];
   switch (depth) {
     case Terminal::ColourDepth::TrueColour:
       return VTERM_COLOR_IS_RGB(&colour) && colour.rgb.red == rgb.Red &&
@@ -38,7 +38,7 @@ bool ColourMatches(const VTermColor& colour, int attributeColour, bool foregroun
       static const std::array<int, 16> entries = [] {
         std::array<int, 16> nearest{};
         for (std::size_t c = 0; c < 16; c++)
-          nearest[c] = Terminal::NearestPaletteEntry(Render::VgaPalette[c]);
+          nearest[c] = Terminal::NearestPaletteEntry(Vga::Palette[c]);
         return nearest;
       }();
       return VTERM_COLOR_IS_INDEXED(&colour) &&
@@ -205,7 +205,7 @@ void Emulator::ToPcCells(std::uint8_t* cells) const {
   }();
   const auto vgaColour = [](const VTermColor& colour) {
     for (int index = 0; index < 16; index++) {
-      const Render::Rgb& rgb = Render::VgaPalette[index];
+      const Vga::Rgb& rgb = Vga::Palette[index];
       if (VTERM_COLOR_IS_RGB(&colour) && colour.rgb.red == rgb.Red &&
           colour.rgb.green == rgb.Green && colour.rgb.blue == rgb.Blue) {
         return index;

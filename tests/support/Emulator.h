@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "host/headless/Headless.h"
-#include "host/terminal/Colours.h"
+#include "vt/Colours.h"
 
 struct VTerm;
 struct VTermScreen;

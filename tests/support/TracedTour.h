@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/headless/Headless.h"
-#include "host/terminal/Colours.h"
+#include "vt/Colours.h"
 
 struct TracedTour {
   // Writes[0]: what the program wrote before the first key (start-up up to the first key wait);

@@ -5,14 +5,14 @@
 #include <algorithm>
 
 #include "platform/Cp437.h"
-#include "render/Palette.h"
+#include "vga/Palette.h"
 
 namespace Ans {
 
 namespace {
 
 // "R;G;B" of a colour, for SGR 38;2 and 48;2.
-std::string RgbParameters(const Render::Rgb& colour) {
+std::string RgbParameters(const Vga::Rgb& colour) {
   return std::to_string(colour.Red) + ";" + std::to_string(colour.Green) + ";" +
          std::to_string(colour.Blue);
 }
@@ -22,8 +22,8 @@ std::string AttributeSgr(std::uint8_t attribute, bool iceColours) {
   const bool bit7 = (attribute & 0x80) != 0;
   const int foreground = attribute & 0x0F;
   const int background = ((attribute >> 4) & 0x07) + (iceColours && bit7 ? 8 : 0);
-  std::string sgr = "\x1b[0;38;2;" + RgbParameters(Render::VgaPalette[foreground]) + ";48;2;" +
-                    RgbParameters(Render::VgaPalette[background]);
+  std::string sgr = "\x1b[0;38;2;" + RgbParameters(Vga::Palette[foreground]) + ";48;2;" +
+                    RgbParameters(Vga::Palette[background]);
   if (bit7 && !iceColours) sgr += ";5";
   return sgr + "m";
 }

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "render/Palette.h"
+#include "vga/Palette.h"
 
 namespace Png {
 
@@ -64,12 +64,11 @@ void SetHeader(png_structp png, png_infop info, const Render::Picture& picture) 
   if (picture.PaletteOnly()) {
     png_set_IHDR(png, info, width, height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color palette[Render::PaletteColours];
-    for (int i = 0; i < Render::PaletteColours; i++) {
-      palette[i] = {Render::VgaPalette[i].Red, Render::VgaPalette[i].Green,
-                    Render::VgaPalette[i].Blue};
+    png_color palette[Vga::Colours];
+    for (int i = 0; i < Vga::Colours; i++) {
+      palette[i] = {Vga::Palette[i].Red, Vga::Palette[i].Green, Vga::Palette[i].Blue};
     }
-    png_set_PLTE(png, info, palette, Render::PaletteColours);
+    png_set_PLTE(png, info, palette, Vga::Colours);
   } else {
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

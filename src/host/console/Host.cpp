@@ -7,8 +7,8 @@
 #include "host/HostClock.h"
 #include "host/console/Keys.h"
 #include "platform/Dos.h"
-#include "render/Display.h"
-#include "render/Palette.h"
+#include "vga/Blink.h"
+#include "vga/Palette.h"
 
 namespace Console {
 
@@ -30,7 +30,7 @@ using HostClock::NowMilliseconds;
 // The VGA's 16 colours as 0xRRGGBB, in attribute order.
 void VgaColours(std::uint32_t (&colours)[16]) {
   for (int i = 0; i < 16; i++) {
-    const Render::Rgb& colour = Render::VgaPalette[i];
+    const Vga::Rgb& colour = Vga::Palette[i];
     colours[i] = (static_cast<std::uint32_t>(colour.Red) << 16) |
                  (static_cast<std::uint32_t>(colour.Green) << 8) | colour.Blue;
   }
@@ -69,7 +69,7 @@ void ConsoleHost::WaitForKey() {
     ReadInput(NextTimeout());
     UpdateWindow();
     if (windowChanged_ ||
-        (blinking_ && !tooSmall_ && Render::BlinkShownAt(Elapsed()) != blinkShown_)) {
+        (blinking_ && !tooSmall_ && Vga::BlinkShownAt(Elapsed()) != blinkShown_)) {
       Present();
     }
   }
@@ -171,8 +171,8 @@ void ConsoleHost::Present() {
     }
     repaint_ = false;
   }
-  blinking_ = Render::HasBlinkingCell(Pc::Hardware.ColourText);
-  blinkShown_ = Render::BlinkShownAt(Elapsed());
+  blinking_ = Vga::HasBlinkingCell(Pc::Hardware.ColourText);
+  blinkShown_ = Vga::BlinkShownAt(Elapsed());
   const bool shown = text_ != nullptr ? text_->Present(console_, blinkShown_)
                                       : cells_.Present(console_, Pc::Hardware.ColourText,
                                                        blinkShown_, window_.Left, window_.Top);
@@ -220,7 +220,7 @@ void ConsoleHost::UpdateWindow() {
 int ConsoleHost::NextTimeout() const {
   long long timeout = WindowCheckMilliseconds;
   if (blinking_ && !tooSmall_) {
-    const long long phase = Render::UntilNextPhase(Elapsed(), true, false);
+    const long long phase = Vga::UntilNextPhase(Elapsed(), true, false);
     if (phase >= 0 && phase < timeout) timeout = phase;
   }
   return static_cast<int>(timeout);

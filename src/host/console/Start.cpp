@@ -6,10 +6,8 @@
 #include "host/RunMagazine.h"
 #include "host/console/Host.h"
 #include "host/console/OutputChoice.h"
-#include "host/console/Win32Device.h"
-#if ZOL_CONSOLE_VT
 #include "host/console/VtScreen.h"
-#endif
+#include "host/console/Win32Device.h"
 
 namespace Console {
 
@@ -20,11 +18,8 @@ int RunInConsole(const char* programName) {
     return 1;
   }
   const OutputChoice choice = ChooseOutputPath(console);
-  TextScreen* text = nullptr;
-#if ZOL_CONSOLE_VT
   static VtScreen screen;  // large: its buffers hold the costliest frame
-  if (choice.Path == OutputPath::VirtualTerminal) text = &screen;
-#endif
+  TextScreen* text = choice.Path == OutputPath::VirtualTerminal ? &screen : nullptr;
   static ConsoleHost host(console, text);
   PrepareMachineFor(host);
   host.Start(choice.Kept, choice.KeptCount);

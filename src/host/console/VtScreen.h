@@ -4,7 +4,7 @@
 #pragma once
 
 #include "host/console/Host.h"
-#include "host/terminal/Presenter.h"
+#include "vt/Presenter.h"
 
 namespace Console {
 

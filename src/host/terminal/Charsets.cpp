@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "host/terminal/Glyphs.h"
 #include "platform/Cp437.h"
+#include "vt/Glyphs.h"
 
 namespace Terminal {
 

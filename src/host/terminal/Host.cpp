@@ -15,7 +15,7 @@
 #include "host/terminal/Size.h"
 #include "host/terminal/Writes.h"
 #include "platform/Dos.h"
-#include "render/Display.h"
+#include "vga/Blink.h"
 
 namespace Terminal {
 
@@ -247,7 +247,7 @@ int TerminalHost::NextTimeout(long long now) const {
   if (decoder_.Pending()) timeout = lastByteAt_ + EscapeTimeout(now) - now;
   if (blinking_ && !tooSmall_) {
     // The VGA's clock; the terminal shows its own cursor, which needs no phases of ours.
-    const long long untilNextPhase = Render::UntilNextPhase(now - blinkEpoch_, true, false);
+    const long long untilNextPhase = Vga::UntilNextPhase(now - blinkEpoch_, true, false);
     if (timeout < 0 || untilNextPhase < timeout) timeout = untilNextPhase;
   }
   if (timeout == -1) return -1;
@@ -255,7 +255,7 @@ int TerminalHost::NextTimeout(long long now) const {
 }
 
 bool TerminalHost::BlinkVisibleAt(long long now) const {
-  return Render::BlinkShownAt(now - blinkEpoch_);
+  return Vga::BlinkShownAt(now - blinkEpoch_);
 }
 
 void TerminalHost::UpdateSize() {

@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/terminal/Capabilities.h"
-#include "host/terminal/Glyphs.h"
-#include "host/terminal/Keys.h"
-#include "host/terminal/Presenter.h"
-#include "host/terminal/StartQuestion.h"
 #include "host/terminal/Writes.h"
 #include "platform/Pc.h"
+#include "vt/Capabilities.h"
+#include "vt/Glyphs.h"
+#include "vt/Keys.h"
+#include "vt/Presenter.h"
+#include "vt/StartQuestion.h"
 
 namespace Terminal {
 

@@ -12,11 +12,11 @@
 
 #include "host/PrintableText.h"
 #include "host/RunMagazine.h"
-#include "host/terminal/Capabilities.h"
-#include "host/terminal/Glyphs.h"
 #include "host/terminal/Host.h"
 #include "host/terminal/Size.h"
 #include "host/terminal/Terminfo.h"
+#include "vt/Capabilities.h"
+#include "vt/Glyphs.h"
 
 namespace Terminal {
 

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "host/terminal/Colours.h"
+#include "vt/Colours.h"
 
 namespace Terminal {
 

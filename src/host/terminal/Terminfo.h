@@ -2,7 +2,7 @@
 // library; the only part of the terminal host that needs it.
 #pragma once
 
-#include "host/terminal/Capabilities.h"
+#include "vt/Capabilities.h"
 
 namespace Terminal {
 

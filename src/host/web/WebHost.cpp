@@ -11,6 +11,7 @@
 #include "host/web/ScreenText.h"
 #include "render/Display.h"
 #include "render/VgaFont.h"
+#include "vga/Blink.h"
 
 namespace Web {
 
@@ -108,7 +109,7 @@ void WebHost::WaitForEvents() {
   const long long elapsed = HostClock::NowMilliseconds();
   const bool blinking = blinking_ && shown_.Blinking();
   const bool cursor = blinking_ && Render::HardwareCursor(Pc::Hardware).Shown;
-  const long long until = Render::UntilNextPhase(elapsed, blinking, cursor);
+  const long long until = Vga::UntilNextPhase(elapsed, blinking, cursor);
   WaitOnPage(static_cast<int>(until < 0 ? LongestWaitMilliseconds
                                         : std::min<long long>(until, LongestWaitMilliseconds)));
   Present();
@@ -152,9 +153,9 @@ void WebHost::Draw(const Render::RenderOptions& options, int firstRow, int endRo
   if (picture.PaletteOnly()) {
     top = firstRow * Render::GlyphLines;
     bottom = endRow * Render::GlyphLines;
-    std::uint32_t colours[Render::PaletteColours];
-    for (int i = 0; i < Render::PaletteColours; i++) {
-      const Render::Rgb& colour = Render::VgaPalette[i];
+    std::uint32_t colours[Vga::Colours];
+    for (int i = 0; i < Vga::Colours; i++) {
+      const Vga::Rgb& colour = Vga::Palette[i];
       colours[i] = CanvasPixel(colour.Red, colour.Green, colour.Blue);
     }
     std::uint8_t indices[Render::ScreenPixelWidth];

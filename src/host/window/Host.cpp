@@ -12,6 +12,7 @@
 #include "host/WheelScroll.h"
 #include "host/window/Keys.h"
 #include "render/Display.h"
+#include "vga/Blink.h"
 
 namespace Window {
 
@@ -26,7 +27,7 @@ constexpr int LongestWaitMilliseconds = 500;
 constexpr const char* EndedTitle = "Zol #5 (ended: press a key or close the window)";
 
 using HostClock::NowMilliseconds;
-using Render::UntilNextPhase;
+using Vga::UntilNextPhase;
 
 // True for the keys that only modify others, which do not count as the key that closes.
 bool IsModifierKey(SDL_Keycode symbol) {
@@ -36,7 +37,7 @@ bool IsModifierKey(SDL_Keycode symbol) {
 
 // Stores palette indices as pixels of the surface's format, bytesPerPixel bytes each.
 void StorePixels(std::uint8_t* out, int bytesPerPixel, const std::uint8_t* indices, int count,
-                 const Uint32 (&mapped)[Render::PaletteColours]) {
+                 const Uint32 (&mapped)[Vga::Colours]) {
   for (int x = 0; x < count; x++, out += bytesPerPixel) {
     const Uint32 pixel = mapped[indices[x]];
     switch (bytesPerPixel) {
@@ -153,7 +154,7 @@ void WindowHost::HandleWaitingEvents() {
 
 void WindowHost::WaitForEvents() {
   const bool cursor = Render::HardwareCursor(Pc::Hardware).Shown;
-  const long long until = UntilNextPhase(Elapsed(), shown_.Blinking(), cursor);
+  const long long until = Vga::UntilNextPhase(Elapsed(), shown_.Blinking(), cursor);
   const int timeout = static_cast<int>(
       until < 0 ? LongestWaitMilliseconds : std::min<long long>(until, LongestWaitMilliseconds));
   SDL_Event event;
@@ -180,9 +181,9 @@ bool WindowHost::Draw(const Render::RenderOptions& phases) {
   options.Scale = placement.Scale;
   const Render::Picture picture(Render::ScreenCells(shown_.Cells()), options);
 
-  Uint32 mapped[Render::PaletteColours];
-  for (int i = 0; i < Render::PaletteColours; i++) {
-    const Render::Rgb& colour = Render::VgaPalette[i];
+  Uint32 mapped[Vga::Colours];
+  for (int i = 0; i < Vga::Colours; i++) {
+    const Vga::Rgb& colour = Vga::Palette[i];
     mapped[i] = sdl_.SDL_MapRGB(surface->format, colour.Red, colour.Green, colour.Blue);
   }
   sdl_.SDL_FillRect(surface, nullptr, mapped[0]);

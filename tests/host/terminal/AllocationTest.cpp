@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "host/terminal/Capabilities.h"
-#include "host/terminal/Keys.h"
-#include "host/terminal/Presenter.h"
 #include "host/terminal/Terminfo.h"
 #include "support/AllocationCounter.h"
+#include "vt/Capabilities.h"
+#include "vt/Keys.h"
+#include "vt/Presenter.h"
 
 namespace {
 

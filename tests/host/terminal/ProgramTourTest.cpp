@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "host/headless/Headless.h"
-#include "host/terminal/Capabilities.h"
 #include "host/terminal/Terminfo.h"
 #include "support/PtySession.h"
 #include "support/Workspace.h"
+#include "vt/Capabilities.h"
 
 namespace {
 

@@ -68,7 +68,7 @@ std::set<std::string> ColoursOf(const Render::Image& shot) {
   std::set<std::string> colours;
   for (int y = 0; y < shot.Height; y++) {
     for (int x = 0; x < shot.Width; x++) {
-      const Render::Rgb pixel = shot.At(x, y);
+      const Vga::Rgb pixel = shot.At(x, y);
       char text[8];
       std::snprintf(text, sizeof text, "%02X%02X%02X", pixel.Red, pixel.Green, pixel.Blue);
       colours.insert(text);

@@ -18,14 +18,14 @@
 
 #include "host/HostClock.h"
 #include "platform/Cp437.h"
-#include "render/Palette.h"
 #include "support/Workspace.h"
 #include "support/XvfbSession.h"
+#include "vga/Palette.h"
 
 namespace {
 
-using Render::Rgb;
 using RenderTest::XvfbSession;
+using Vga::Rgb;
 
 constexpr int WaitMilliseconds = 20000;  // xterm's start and the boot's paced copy, sanitized
 constexpr Rgb Black{0, 0, 0};
@@ -87,8 +87,8 @@ Rgb MostOtherColour(const Render::Image& shot, const CellGrid& grid, int column,
 // foreground (a blinking one either, since its foreground comes and goes).
 CellDifference CompareCell(const Render::Image& shot, const CellGrid& grid, int column, int row,
                            std::uint8_t character, std::uint8_t attribute) {
-  const Rgb background = Render::VgaPalette[(attribute >> 4) & 7];
-  const Rgb foreground = Render::VgaPalette[attribute & 15];
+  const Rgb background = Vga::Palette[(attribute >> 4) & 7];
+  const Rgb foreground = Vga::Palette[attribute & 15];
   const std::uint16_t glyph = Pc::Cp437Glyphs[character];
   const bool blank = glyph == 0x20 || glyph == 0xA0 || background == foreground;
   const bool blinking = (attribute & 0x80) != 0;
@@ -245,9 +245,9 @@ std::set<std::string> CheckedColours(const Headless::Frame& frame) {
     for (int column = 1; column <= 80; column++) {
       const std::uint16_t glyph = Pc::Cp437Glyphs[frame.CharAt(column, row)];
       const std::uint8_t attribute = frame.AttrAt(column, row);
-      colours.insert(Hex(Render::VgaPalette[(attribute >> 4) & 7]));
+      colours.insert(Hex(Vga::Palette[(attribute >> 4) & 7]));
       if (glyph != 0x20 && glyph != 0xA0 && (attribute & 0x80) == 0) {
-        colours.insert(Hex(Render::VgaPalette[attribute & 15]));
+        colours.insert(Hex(Vga::Palette[attribute & 15]));
       }
     }
   }
@@ -334,8 +334,8 @@ std::string PlaceMismatch(const Render::Image& shot, const Headless::Frame& fram
   for (int row = 0; row < 25; row++) {
     for (int column = 0; column < 80; column++) {
       const std::uint8_t attribute = frame.AttrAt(column + 1, row + 1);
-      const Rgb background = Render::VgaPalette[(attribute >> 4) & 7];
-      const Rgb foreground = Render::VgaPalette[attribute & 15];
+      const Rgb background = Vga::Palette[(attribute >> 4) & 7];
+      const Rgb foreground = Vga::Palette[attribute & 15];
       const std::uint16_t glyph = Pc::Cp437Glyphs[frame.CharAt(column + 1, row + 1)];
       const bool blank = glyph == 0x20 || glyph == 0xA0 || background == foreground;
       bool sawForeground = false;
@@ -370,7 +370,7 @@ std::string BlockMismatch(const Render::Image& shot, const Headless::Frame& fram
     for (int column = 0; column < 80; column++) {
       const std::uint8_t attribute = frame.AttrAt(column + 1, row + 1);
       if (frame.CharAt(column + 1, row + 1) != 0xDB || (attribute & 0x80) != 0) continue;
-      const Rgb foreground = Render::VgaPalette[attribute & 15];
+      const Rgb foreground = Vga::Palette[attribute & 15];
       for (int y = row * grid.Height; y < (row + 1) * grid.Height; y++) {
         for (int x = column * grid.Width; x < (column + 1) * grid.Width; x++) {
           if (shot.At(x, y) != foreground) {

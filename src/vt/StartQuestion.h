@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "host/terminal/Capabilities.h"
-#include "host/terminal/Colours.h"
-#include "host/terminal/Output.h"
+#include "vt/Capabilities.h"
+#include "vt/Colours.h"
+#include "vt/Output.h"
 
 namespace Terminal {
 

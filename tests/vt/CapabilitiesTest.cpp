@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "host/terminal/Capabilities.h"
-#include "host/terminal/ControlStrings.h"
-#include "host/terminal/Glyphs.h"
-#include "host/terminal/Presenter.h"
 #include "host/terminal/Terminfo.h"
+#include "vt/Capabilities.h"
+#include "vt/ControlStrings.h"
+#include "vt/Glyphs.h"
+#include "vt/Presenter.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/terminal/ScrollFinder.h"
+#include "vt/ScrollFinder.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // rxvt, the Linux console and screen/tmux, and the key strings of the terminal's own description,
 // which come first. Unknown sequences are dropped whole, and so are the terminal's answers (device
 // control strings, the device attributes), whatever keys come around them.
-#include "host/terminal/Keys.h"
+#include "vt/Keys.h"
 
-#include "host/terminal/StartQuestion.h"
+#include "vt/StartQuestion.h"
 
 namespace Terminal {
 

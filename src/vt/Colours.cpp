@@ -1,5 +1,5 @@
 // The terminal's colour depth, and the VGA's colours in SGR form at every depth.
-#include "host/terminal/Colours.h"
+#include "vt/Colours.h"
 
 #include <cstdio>
 #include <cstring>
@@ -18,7 +18,7 @@ constexpr int LightLuminance = 110;
 
 // The luminance of a PC colour, 0-255, weighted as the eye sees red, green and blue.
 int Luminance(int colour) {
-  const Render::Rgb& rgb = Render::VgaPalette[colour];
+  const Vga::Rgb& rgb = Vga::Palette[colour];
   return (299 * rgb.Red + 587 * rgb.Green + 114 * rgb.Blue) / 1000;
 }
 
@@ -61,7 +61,7 @@ SgrParameters Format(const char* format, Values... values) {
 
 // The parameters that set a colour at the depth: 24-bit and 256-colour forms after their
 // introducer (38 for the foreground, 48 for the background), else the ANSI colour's own number.
-SgrParameters ColourParameters(ColourDepth depth, const Render::Rgb& colour, int introducer,
+SgrParameters ColourParameters(ColourDepth depth, const Vga::Rgb& colour, int introducer,
                                int ansi) {
   switch (depth) {
     case ColourDepth::TrueColour:
@@ -125,7 +125,7 @@ MonochromeLook MonochromeOf(int foreground, int background, bool blank) {
   return MonochromeLook{foreground >= 9, false};
 }
 
-int NearestPaletteEntry(const Render::Rgb& colour) {
+int NearestPaletteEntry(const Vga::Rgb& colour) {
   const int red = colour.Red;
   const int green = colour.Green;
   const int blue = colour.Blue;
@@ -151,12 +151,11 @@ int AnsiColourOf(int attributeColour) {
 
 SgrParameters ForegroundParameters(ColourDepth depth, int colour) {
   const int base = (colour & 8) != 0 ? 90 : 30;  // the bright colours without bold
-  return ColourParameters(depth, Render::VgaPalette[colour & 15], 38,
-                          base + AnsiColourOf(colour & 7));
+  return ColourParameters(depth, Vga::Palette[colour & 15], 38, base + AnsiColourOf(colour & 7));
 }
 
 SgrParameters BackgroundParameters(ColourDepth depth, int colour) {
-  return ColourParameters(depth, Render::VgaPalette[colour & 7], 48, 40 + AnsiColourOf(colour & 7));
+  return ColourParameters(depth, Vga::Palette[colour & 7], 48, 40 + AnsiColourOf(colour & 7));
 }
 
 }  // namespace Terminal

@@ -1,6 +1,6 @@
 // The glyph sets of the terminal host that need nothing of the system: UTF-8 from the display's
 // table, the ASCII stand-ins, and the terminal's line-drawing set.
-#include "host/terminal/Glyphs.h"
+#include "vt/Glyphs.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // The terminal's capabilities: the built-in xterm set, and what of a description the program
 // trusts where it runs.
-#include "host/terminal/Capabilities.h"
+#include "vt/Capabilities.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 // The host's take-over and hand-back strings from the terminal's capabilities.
-#include "host/terminal/Sequences.h"
+#include "vt/Sequences.h"
 
-#include "host/terminal/ControlStrings.h"
 #include "platform/Pc.h"
+#include "vt/ControlStrings.h"
 
 namespace Terminal {
 

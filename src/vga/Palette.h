@@ -1,9 +1,11 @@
-// The sixteen colours of the VGA's text mode, in attribute order (blue is bit 0, red bit 2).
+// The sixteen colours of the VGA's text mode, in attribute order (blue is bit 0, red bit 2), as
+// every host shows them: the pixel hosts draw with them, the text hosts choose the terminal's
+// nearest or set its palette to them.
 #pragma once
 
 #include <cstdint>
 
-namespace Render {
+namespace Vga {
 
 // One colour as the card sends it to the monitor, 8 bits a channel.
 struct Rgb {
@@ -21,10 +23,10 @@ struct Rgb {
   }
 };
 
-constexpr int PaletteColours = 16;
+constexpr int Colours = 16;
 
 // The default palette of the text modes: black, blue, green, cyan, red, magenta, brown, light
 // grey, then the same eight bright (brown becoming yellow).
-extern const Rgb VgaPalette[PaletteColours];
+extern const Rgb Palette[Colours];
 
-}  // namespace Render
+}  // namespace Vga

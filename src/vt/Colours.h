@@ -1,11 +1,11 @@
 // The terminal's colours: how many it takes (picked from the environment), and the SGR parameters
-// that show an attribute's colours (the VGA's, render/Palette.h) at each depth.
+// that show an attribute's colours (the VGA's, vga/Palette.h) at each depth.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
-#include "render/Palette.h"
+#include "vga/Palette.h"
 
 namespace Terminal {
 
@@ -63,7 +63,7 @@ MonochromeLook MonochromeOf(int foreground, int background, bool blank);
 
 // The entry 16-255 of the 256-colour table nearest to an RGB colour (entries 0-15 follow the
 // user's theme and are never chosen).
-int NearestPaletteEntry(const Render::Rgb& colour);
+int NearestPaletteEntry(const Vga::Rgb& colour);
 
 // The ANSI colour number (0-7, red first) of an attribute colour (0-7, blue first).
 int AnsiColourOf(int attributeColour);

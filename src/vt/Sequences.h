@@ -2,8 +2,8 @@
 // taking the screen over, and handing the terminal back in the state a shell expects.
 #pragma once
 
-#include "host/terminal/Capabilities.h"
-#include "host/terminal/Output.h"
+#include "vt/Capabilities.h"
+#include "vt/Output.h"
 
 namespace Terminal {
 

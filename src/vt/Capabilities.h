@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/terminal/Keys.h"
+#include "vt/Keys.h"
 
 namespace Terminal {
 

@@ -1,8 +1,8 @@
 // Costing the cursor moves by formatting each as it would be sent.
-#include "host/terminal/CursorMoves.h"
+#include "vt/CursorMoves.h"
 
-#include "host/terminal/ControlStrings.h"
 #include "platform/Pc.h"
+#include "vt/ControlStrings.h"
 
 namespace Terminal {
 

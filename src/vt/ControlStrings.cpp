@@ -1,6 +1,6 @@
 // Formatting the control strings with parameters: the standard controls by the program, other
 // forms by the description.
-#include "host/terminal/ControlStrings.h"
+#include "vt/ControlStrings.h"
 
 #include <cstring>
 #include <initializer_list>

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "host/terminal/Colours.h"
+#include "vt/Colours.h"
 
 namespace {
 
@@ -176,7 +176,7 @@ TEST(ColourDepth, PaletteEntriesOfThePcColoursAreTheNearestFixedOnes) {
                             240, 63, 83, 87, 203, 207, 227, 231};
   for (int colour = 0; colour < 16; colour++) {
     SCOPED_TRACE(colour);
-    EXPECT_EQ(Terminal::NearestPaletteEntry(Render::VgaPalette[colour]), expected[colour]);
+    EXPECT_EQ(Terminal::NearestPaletteEntry(Vga::Palette[colour]), expected[colour]);
   }
 }
 

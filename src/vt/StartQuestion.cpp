@@ -1,8 +1,8 @@
 // The start-up question's text, the judging of its answers, and the terminals known by their
 // answers alone.
-#include "host/terminal/StartQuestion.h"
+#include "vt/StartQuestion.h"
 
-#include "host/terminal/ControlStrings.h"
+#include "vt/ControlStrings.h"
 
 namespace Terminal {
 

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "host/terminal/Presenter.h"
 #include "host/terminal/Terminfo.h"
 #include "support/Emulator.h"
+#include "vt/Presenter.h"
 
 namespace {
 

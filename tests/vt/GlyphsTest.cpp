@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "host/terminal/Glyphs.h"
 #include "platform/Cp437.h"
+#include "vt/Glyphs.h"
 
 namespace {
 

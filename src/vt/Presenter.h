@@ -10,14 +10,14 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/terminal/Capabilities.h"
-#include "host/terminal/Colours.h"
-#include "host/terminal/CursorMoves.h"
-#include "host/terminal/Glyphs.h"
-#include "host/terminal/Output.h"
-#include "host/terminal/ScrollFinder.h"
-#include "host/terminal/Sequences.h"
 #include "platform/Pc.h"
+#include "vt/Capabilities.h"
+#include "vt/Colours.h"
+#include "vt/CursorMoves.h"
+#include "vt/Glyphs.h"
+#include "vt/Output.h"
+#include "vt/ScrollFinder.h"
+#include "vt/Sequences.h"
 
 namespace Terminal {
 

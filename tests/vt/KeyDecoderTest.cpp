@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "host/terminal/Capabilities.h"
-#include "host/terminal/Keys.h"
-#include "host/terminal/StartQuestion.h"
 #include "host/terminal/Terminfo.h"
+#include "vt/Capabilities.h"
+#include "vt/Keys.h"
+#include "vt/StartQuestion.h"
 
 namespace {
 

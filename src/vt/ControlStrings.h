@@ -5,7 +5,7 @@
 // terminfo library, so that a host without it formats the built-in xterm set alone.
 #pragma once
 
-#include "host/terminal/Capabilities.h"
+#include "vt/Capabilities.h"
 
 namespace Terminal {
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "host/headless/Headless.h"
-#include "host/terminal/StartQuestion.h"
 #include "support/PtySession.h"
 #include "support/Workspace.h"
+#include "vt/StartQuestion.h"
 
 namespace {
 

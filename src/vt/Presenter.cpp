@@ -1,7 +1,7 @@
 // The presenter: the difference between what the terminal shows and the PC's screen, sent as
 // cursor moves, colour changes, glyphs, repeats, erases and scrolls, choosing the shortest way
 // each time.
-#include "host/terminal/Presenter.h"
+#include "vt/Presenter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,8 +9,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "host/terminal/ControlStrings.h"
 #include "platform/Cp437.h"
+#include "vt/ControlStrings.h"
 
 namespace Terminal {
 

@@ -2,7 +2,7 @@
 // in the bytes of the terminal's own string as it would be sent, and the cheapest of them.
 #pragma once
 
-#include "host/terminal/Capabilities.h"
+#include "vt/Capabilities.h"
 
 namespace Terminal {
 

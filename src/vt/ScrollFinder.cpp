@@ -1,6 +1,6 @@
 // Finding the band of rows that moved: rows compared by hash under every shift, the shift that
 // finds the most changed rows elsewhere, then the band under it that saves the most cells.
-#include "host/terminal/ScrollFinder.h"
+#include "vt/ScrollFinder.h"
 
 #include <algorithm>
 #include <cstring>
