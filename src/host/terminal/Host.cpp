@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "host/HostClock.h"
+#include "host/terminal/FolderHint.h"
 #include "host/terminal/Modes.h"
 #include "host/terminal/Signals.h"
 #include "host/terminal/Size.h"
@@ -137,6 +138,7 @@ void TerminalHost::EndProgram(int exitCode) {
   AwaitAnswersStillDue();
   DiscardAnswersLeft();
   RestoreModes();
+  HintAtMissingProgram(exitCode);
   std::_Exit(exitCode);
 }
 
