@@ -6,7 +6,9 @@
 // must be the headless host's frame for the same keys, cell by cell, as the multiplexer draws its
 // window on the terminal it is attached to (here a libvterm emulator): glyphs and colours as a user
 // sees them. (Neither tool's own dump serves: screen's hardcopy has no colours, and tmux's
-// capture-pane leaves out the colour of cells a program erased.)
+// capture-pane leaves out the colour of cells a program erased.) And in a tmux window of 80x25
+// with its status line, which leaves the program 80x24: every frame without the row that holds
+// the least.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -21,6 +23,7 @@
 #include "host/headless/Headless.h"
 #include "support/Emulator.h"
 #include "support/PtySession.h"
+#include "support/Screens.h"
 #include "support/Workspace.h"
 
 namespace {
@@ -53,7 +56,7 @@ std::string ProgramCommand(const std::string& folder, const std::string& term) {
 // colours as any one depth sends them (which depth reaches the outer terminal is the program's and
 // the multiplexer's to choose), and its cursor; empty when it shows the frame.
 std::string FrameDifference(const Emulator& screen, bool cursorVisible,
-                            const Headless::Frame& frame) {
+                            const Headless::Frame& frame, int rows) {
   const std::pair<Terminal::ColourDepth, const char*> depths[] = {
       {Terminal::ColourDepth::TrueColour, "24-bit"},
       {Terminal::ColourDepth::Palette256, "256 colours"},
@@ -61,8 +64,8 @@ std::string FrameDifference(const Emulator& screen, bool cursorVisible,
   std::string differences;
   bool cellsShown = false;
   for (const auto& [depth, name] : depths) {
-    const std::string visible = screen.DifferenceFrom(frame.Cells.data(), true, depth);
-    const std::string hidden = screen.DifferenceFrom(frame.Cells.data(), false, depth);
+    const std::string visible = screen.DifferenceFrom(frame.Cells.data(), true, depth, rows);
+    const std::string hidden = screen.DifferenceFrom(frame.Cells.data(), false, depth, rows);
     cellsShown |= visible.empty() || hidden.empty();
     differences += std::string("\n  as ") + name + ": " + visible;
   }
@@ -125,15 +128,15 @@ class Multiplexer {
   Multiplexer(const Multiplexer&) = delete;
   Multiplexer& operator=(const Multiplexer&) = delete;
 
-  // Waits until the window shows the frame; how it still differs when it did not in time, and
-  // what it showed.
-  std::string WaitForFrame(const Headless::Frame& frame) {
+  // Waits until the window's first rows show the frame; how it still differs when it did not in
+  // time, and what it showed.
+  std::string WaitForFrame(const Headless::Frame& frame, int rows) {
     const auto shows = [&](const Emulator& screen) {
-      return FrameDifference(screen, screen.CursorVisible(), frame).empty();
+      return FrameDifference(screen, screen.CursorVisible(), frame, rows).empty();
     };
     if (session_->WaitFor(shows, WaitMilliseconds)) return std::string();
     const Emulator& screen = session_->Screen();
-    return FrameDifference(screen, screen.CursorVisible(), frame) + "\nshown:\n" +
+    return FrameDifference(screen, screen.CursorVisible(), frame, rows) + "\nshown:\n" +
            ShownText(screen);
   }
 
@@ -153,13 +156,12 @@ class Multiplexer {
   std::unique_ptr<PtySession> session_;
 };
 
-// tmux with the program in a session of its own, without a status line.
+// tmux with the program in a session of its own, with its status line or without.
 std::unique_ptr<Multiplexer> StartTmux(const std::string& tmux, const Workspace& folder,
-                                       const std::string& term) {
-  folder.WriteFile("tmux.conf",
-                   "set -g default-terminal tmux-256color\n"
-                   "set -g status off\n"
-                   "set -g escape-time 50\n");
+                                       const std::string& term, bool statusLine) {
+  folder.WriteFile("tmux.conf", std::string("set -g default-terminal tmux-256color\n") +
+                                    (statusLine ? "set -g status on\n" : "set -g status off\n") +
+                                    "set -g escape-time 50\n");
   const std::vector<std::string> server = {
       tmux, "-u", "-f", folder.PathOf("tmux.conf"), "-S", folder.PathOf("tmux.socket")};
   std::vector<std::string> start = server;
@@ -199,11 +201,13 @@ struct Setting {
   const char* Name;
   const char* Tool;
   const char* Term;
+  bool StatusLine = false;  // tmux's, which leaves the program 24 rows of the terminal's 25
 };
 
 const Setting Settings[] = {
     {"TmuxWithItsOwnTerm", "tmux", ""},
     {"TmuxWithXterm256color", "tmux", "xterm-256color"},
+    {"TmuxWithItsStatusLine", "tmux", "", true},
     {"ScreenWithItsOwnTerm", "screen", ""},
     {"ScreenWithXterm256color", "screen", "xterm-256color"},
 };
@@ -231,14 +235,17 @@ TEST_P(InsideMultiplexer, TheTourLooksAsTheHeadlessHostsFrames) {
   Workspace folder;
   folder.CopyBuiltProgram();
   chmod(folder.PathOf("Zol-05.Exe").c_str(), 0755);
-  const std::unique_ptr<Multiplexer> multiplexer = std::string(setting.Tool) == "tmux"
-                                                       ? StartTmux(tool, folder, setting.Term)
-                                                       : StartScreen(tool, folder, setting.Term);
+  const std::unique_ptr<Multiplexer> multiplexer =
+      std::string(setting.Tool) == "tmux"
+          ? StartTmux(tool, folder, setting.Term, setting.StatusLine)
+          : StartScreen(tool, folder, setting.Term);
+  const int rows = setting.StatusLine ? 24 : 25;
   for (std::size_t i = 0; i < expected.Frames.size(); i++) {
     SCOPED_TRACE("after " + std::to_string(i) + " keys" +
                  (i > 0 ? std::string(", the last ") + TourKeys[i - 1] : std::string()));
-    const Headless::Frame& frame = expected.Frames[i];
-    const std::string difference = multiplexer->WaitForFrame(frame);
+    const Headless::Frame frame =
+        setting.StatusLine ? WithoutARow(expected.Frames[i]) : expected.Frames[i];
+    const std::string difference = multiplexer->WaitForFrame(frame, rows);
     ASSERT_TRUE(difference.empty()) << difference << "expected:\n" << Headless::FrameText(frame);
     if (i < std::size(TourKeys)) multiplexer->Press(TourKeys[i]);
   }
