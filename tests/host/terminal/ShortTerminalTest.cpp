@@ -79,37 +79,39 @@ TEST_F(ShortTerminal, At80x24EveryScreenShowsWithoutTheRowThatHoldsTheLeast) {
   EXPECT_FALSE(folder_.Has(IndexFileName));
 }
 
-// A terminal that takes the request grows; the reader shows the whole screen from then on and
-// gives the row back at the end, after its last picture, and has nothing to say.
-TEST_F(ShortTerminal, ATerminalThatGrowsWhenAskedShowsItAllAndGetsItsSizeBack) {
-  std::unique_ptr<PtySession> session = Start(80, 24);
-  ASSERT_TRUE(session->WaitFor([&](const Emulator&) {
-    return session->Sent().find(AskForTheLastRow) != std::string::npos;
-  }));
-  session->Resize(80, 25);
-  ASSERT_TRUE(WalkTo(*session, "Enter Enter PgDn Esc Esc"));
-  session->Type(KeyBytes("Esc"));
-  EXPECT_TRUE(ExitedWith(session->WaitForExit(5000), 0));
-  const std::string sent = session->Sent();
-  const std::size_t back = sent.rfind(GiveTheRowBack);
-  ASSERT_NE(back, std::string::npos);
-  EXPECT_EQ(sent.find(GiveTheRowBack), back) << "given back once";
-  EXPECT_EQ(sent.find(RowNote), std::string::npos);
-}
-
-// The same where the reader ends by a signal: the size goes back with the modes.
-TEST_F(ShortTerminal, ASignalEndGivesTheRowBackToo) {
-  std::unique_ptr<PtySession> session = Start(80, 24);
-  ASSERT_TRUE(session->WaitFor([&](const Emulator&) {
-    return session->Sent().find(AskForTheLastRow) != std::string::npos;
-  }));
-  session->Resize(80, 25);
-  ASSERT_TRUE(WalkTo(*session, "Enter"));
-  session->Signal(SIGTERM);
-  const int status = session->WaitForExit(5000);
-  EXPECT_TRUE(ExitedWith(status, 128 + SIGTERM)) << status;
-  EXPECT_NE(session->Sent().find(GiveTheRowBack), std::string::npos);
-  EXPECT_TRUE(SameModes(session->Modes(), session->ModesBefore()));
+// A terminal that takes the request grows; the reader shows the whole screen from then on, has
+// nothing to say, and gives the row back once whichever way it ends: the Escape that leaves after
+// its last picture, or a signal with the modes.
+TEST_F(ShortTerminal, ATerminalThatGrowsWhenAskedShowsItAllAndGetsItsSizeBackOnEveryEnd) {
+  const struct {
+    const char* Name;
+    const char* Walk;
+    int Signal;  // 0: Escape at the menu ends it
+    int ExitCode;
+  } ends[] = {{"Escape", "Enter Enter PgDn Esc Esc", 0, 0},
+              {"SIGTERM in a list", "Enter", SIGTERM, 128 + SIGTERM}};
+  for (const auto& end : ends) {
+    SCOPED_TRACE(end.Name);
+    std::unique_ptr<PtySession> session = Start(80, 24);
+    ASSERT_TRUE(session->WaitFor([&](const Emulator&) {
+      return session->Sent().find(AskForTheLastRow) != std::string::npos;
+    }));
+    session->Resize(80, 25);
+    ASSERT_TRUE(WalkTo(*session, end.Walk));
+    if (end.Signal != 0) {
+      session->Signal(end.Signal);
+    } else {
+      session->Type(KeyBytes("Esc"));
+    }
+    const int status = session->WaitForExit(5000);
+    EXPECT_TRUE(ExitedWith(status, end.ExitCode)) << status;
+    EXPECT_TRUE(SameModes(session->Modes(), session->ModesBefore()));
+    const std::string sent = session->Sent();
+    const std::size_t back = sent.find(GiveTheRowBack);
+    ASSERT_NE(back, std::string::npos);
+    EXPECT_EQ(sent.rfind(GiveTheRowBack), back) << "given back more than once";
+    EXPECT_EQ(sent.find(RowNote), std::string::npos);
+  }
 }
 
 // Smaller than 80x24 at the start: the notice, keys doing nothing, until the terminal is large
