@@ -180,8 +180,8 @@ run_apt() {
   fi
 }
 
-echo "Setup: apt-get installs ${#missing[@]} packages (a few minutes on a fresh machine; its" \
-     "output goes to $log)" >&2
+echo "Setup: apt-get installs ${#missing[@]} packages and what they need (a few minutes on a" \
+     "fresh machine; its output goes to $log)" >&2
 run_apt update -q
 # The tests start an sshd of their own; the system's SSH service is neither started nor enabled
 # by installing the server (policy-rc.d answers 101: no service may start meanwhile).
