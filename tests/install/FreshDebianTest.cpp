@@ -1,8 +1,9 @@
 // The first command on a fresh Debian 12, with nothing but the clone (make test-fresh makes the
 // chroot and names it in ZOL_FRESH_ROOT): `./run` as root on a terminal installs the reader's
-// build, make with it, builds the reader and starts it, which shows the menu and leaves with 0;
-// and a set-up whose apt fails names its log and takes its policy-rc.d away. Slow (it downloads
-// and builds), so it is a target of its own and no part of make test.
+// build, make with it, builds the reader and starts it, which shows the menu and leaves with 0,
+// and make deb, install and uninstall need nothing more; and a set-up whose apt fails names its log
+// and takes its policy-rc.d away. Slow (it downloads and builds), so it is a target of its own and
+// no part of make test.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -94,6 +95,17 @@ TEST(FreshDebianTest, TheFirstCommandInstallsBuildsAndStartsTheReader) {
   second.Type("\x1b");
   const int again_status = second.WaitForExit(30000);
   EXPECT_TRUE(again_status >= 0 && WIFEXITED(again_status) && WEXITSTATUS(again_status) == 0);
+
+  // The package, and an install and uninstall, need nothing more than the build group.
+  for (const char* step :
+       {"make deb", "make install", "zol --version", "make uninstall",
+        "! test -e /usr/local/bin/zol", "! test -e /usr/local/lib/zol", "test -d /usr/local/bin"}) {
+    std::vector<std::string> command = {"/usr/sbin/chroot"};
+    for (const std::string& argument : InClone(root, step)) command.push_back(argument);
+    std::string output;
+    EXPECT_EQ(RunCapturing(command, output), 0) << step << ":\n" << output;
+  }
+  EXPECT_TRUE(fs::exists(root + "/root/zol/build/package/zol_1.0.0_amd64.deb"));
 }
 
 // apt refuses the package (pinned away): the set-up fails, names the log that holds apt's

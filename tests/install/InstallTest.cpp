@@ -46,14 +46,16 @@ bool Install(const std::string& prefix, const std::string& destdir, const std::s
 }
 
 // Removes what the install listed, as `make uninstall` does, with the command in front (setpriv,
-// for another user) where one is given; its exit code, and what it said in output.
+// for another user) where one is given, and the script from another folder where one is given;
+// its exit code, and what it said in output.
 int Uninstall(const std::string& list, std::string& output,
-              const std::vector<std::string>& before = {}) {
+              const std::vector<std::string>& before = {},
+              const std::string& script = ZOL_SOURCE "/cmake/Uninstall.cmake") {
   std::vector<std::string> command = before;
-  for (const char* word : {ZOL_CMAKE, "-P", ZOL_SOURCE "/cmake/Uninstall.cmake"}) {
+  for (const std::string& word :
+       {std::string(ZOL_CMAKE), "-DLIST=" + list, std::string("-P"), script}) {
     command.push_back(word);
   }
-  command.insert(command.end() - 2, "-DLIST=" + list);
   return RunCapturing(command, output);
 }
 
@@ -139,16 +141,21 @@ TEST(InstallTest, AFileThatCannotBeRemovedFailsUninstallAndKeepsTheList) {
   const std::string prefix = folder.Path() + "/usr";
   ASSERT_TRUE(Install(prefix, "", list));
   std::vector<std::string> asAnotherUser;
+  std::string script = ZOL_SOURCE "/cmake/Uninstall.cmake";
   if (geteuid() == 0) {
-    // nobody may read the list and the build, not write the install's folders.
+    // nobody may read the list and the script (the clone may be in root's home), from a folder
+    // of its own, and not write the install's folders.
     fs::permissions(listFolder.Path(), fs::perms::others_read | fs::perms::others_exec,
                     fs::perm_options::add);
-    asAnotherUser = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    script = listFolder.PathOf("Uninstall.cmake");
+    fs::copy_file(ZOL_SOURCE "/cmake/Uninstall.cmake", script);
+    asAnotherUser = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
+                     "--clear-groups",   "/usr/bin/env",   "--chdir=/"};
   } else {
     fs::permissions(prefix + "/bin", fs::perms::owner_write, fs::perm_options::remove);
   }
   std::string output;
-  EXPECT_NE(Uninstall(list, output, asAnotherUser), 0) << output;
+  EXPECT_NE(Uninstall(list, output, asAnotherUser, script), 0) << output;
   EXPECT_NE(output.find(prefix + "/bin/zol"), std::string::npos) << output;
   EXPECT_NE(output.find("ermission denied"), std::string::npos) << output;
   EXPECT_TRUE(fs::exists(prefix + "/bin/zol"));
