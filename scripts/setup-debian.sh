@@ -76,7 +76,7 @@ packages[cross-test]="
 why[fuzz]="the fuzzers: clang with libFuzzer"
 packages[fuzz]="
   clang++:clang
-  /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a:libclang-rt-14-dev"
+  $(clang++ -print-resource-dir 2>/dev/null || true)/lib/linux/libclang_rt.fuzzer-$(uname -m).a:libclang-rt-dev"
 
 why[fresh]="the test of the first command on a fresh Debian in a chroot: debootstrap"
 packages[fresh]="

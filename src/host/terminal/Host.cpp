@@ -186,7 +186,7 @@ void TerminalHost::Present() {
   }
   noticeShown_ = false;
   const ScreenFrame frame = FrameToShow();
-  blinking_ = Presenter::HasVisibleBlink(frame.Cells);
+  blinking_ = Vga::HasVisibleBlink(frame.Cells);
   blinkVisibleShown_ = BlinkVisibleAt(NowMilliseconds());
   Write(presenter_.Present(frame, blinkVisibleShown_));
 }
