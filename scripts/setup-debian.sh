@@ -156,12 +156,13 @@ apt_get=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Loc
 # apt's output goes to a log, kept and named when something fails.
 log=$(mktemp "${TMPDIR:-/tmp}/zol-setup.XXXXXX.log")
 guard=""
+apt_failed=""
 # Whatever way the script ends, the policy-rc.d it wrote goes again: left behind, it would keep
 # every service of the machine from starting.
 cleanup() {
   local status=$?
   if [[ -n $guard ]]; then "${as_root[@]}" rm -f "$guard"; fi
-  if [[ $status -ne 0 ]]; then
+  if [[ $status -ne 0 && -n $apt_failed ]]; then
     echo "Setup failed; apt's output is in $log:" >&2
     tail -n 15 "$log" >&2 || true
   else
@@ -175,6 +176,7 @@ trap "exit 143" TERM
 
 run_apt() {
   if ! "${apt_get[@]}" "$@" >>"$log" 2>&1; then
+    apt_failed=1
     echo "Setup: apt-get $1 failed" >&2
     return 1
   fi
