@@ -36,9 +36,12 @@ packages[test]="
   strace:strace
   lintian:lintian"
 why[terminals]="the tests in real terminals: tmux, GNU screen, xterm, pterm, mlterm, VTE"
+# x11-utils answers xterm's recommendation (luit or it) before luit does: luit breaks x11-utils,
+# which chromium needs, and apt would not install chromium beside it.
 packages[terminals]="
   tmux:tmux
   screen:screen
+  xdpyinfo:x11-utils
   xterm:xterm
   pterm:pterm
   mlterm:mlterm
