@@ -98,7 +98,7 @@ windows-zip: windows
 # missing (the setup installs both).
 WINE_PREFIX = $(CURDIR)/$(WINDOWS_BUILD)/wine
 test-windows:
-	$(SETUP) build test windows
+	$(SETUP) build test terminals windows
 	@if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || ! command -v wine >/dev/null; then \
 	  echo "test-windows: skipped, mingw-w64 or Wine is missing (apt-get install" \
 	       "g++-mingw-w64-x86-64-posix wine wine64)"; exit 0; fi; \
@@ -178,7 +178,7 @@ deb-arm64: cross-tools
 
 # The native reader and its frame recorder give the frames the other machines' must equal.
 test-cross: cross-tools
-	$(SETUP) cross-test
+	$(SETUP) test cross-test
 	cmake -S . -B $(BUILD) -DZOL_TESTS=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target zol-reader zol-web-screens
 	$(call cross-test,arm64)

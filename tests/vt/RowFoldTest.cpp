@@ -70,7 +70,7 @@ std::string EveryScreensKeys() {
 
 TEST(RowFold, NoScreenOfTheEditionLosesAWordWhereTheOtherEndHasNone) {
   Headless::RunResult tour = HeadlessFrames(EveryScreensKeys());
-  ASSERT_EQ(tour.Frames.size(), 744u);  // a frame at each key wait
+  ASSERT_EQ(tour.Frames.size(), 744u);                  // a frame at each key wait
   tour.Frames.push_back(HeadlessFrames("Esc").Last());  // the closing picture
   std::map<int, int> leftOut;
   for (std::size_t i = 0; i < tour.Frames.size(); i++) {
