@@ -35,7 +35,7 @@ packages[test]="
   xwd:x11-apps
   strace:strace
   lintian:lintian"
-why[terminals]="the tests in real terminals: tmux, GNU screen, xterm, pterm, mlterm, VTE"
+why[terminals]="the tests in real terminals: tmux, GNU screen, xterm, pterm, mlterm, VTE, rxvt-unicode, st"
 # x11-utils answers xterm's recommendation (luit or it) before luit does: luit breaks x11-utils,
 # which chromium needs, and apt would not install chromium beside it.
 packages[terminals]="
@@ -45,7 +45,9 @@ packages[terminals]="
   xterm:xterm
   pterm:pterm
   mlterm:mlterm
-  sakura:sakura"
+  sakura:sakura
+  urxvt:rxvt-unicode
+  stterm:stterm"
 why[ssh]="the test and the benchmark of many readers through a private sshd"
 packages[ssh]="
   /usr/sbin/sshd:openssh-server
