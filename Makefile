@@ -21,11 +21,9 @@ DESTDIR ?=
 
 WEB_BUILD ?= build-web
 WINDOWS_BUILD ?= build-windows
-# Debian's emscripten finds its node modules there; a node installed from elsewhere does not.
-export NODE_PATH := /usr/share/nodejs
 
-.PHONY: run build test test-plain test-sanitized test-web web bench docs-frames fuzz setup clean \
-        install uninstall deb deb-arm64 test-cross cross-tools windows windows-zip test-windows
+.PHONY: help run build test test-plain test-sanitized test-web web bench docs-frames fuzz setup clean \
+        install uninstall deb deb-arm64 test-cross test-fresh cross-tools windows windows-zip test-windows
 
 # The set-up of each target: scripts/setup-debian.sh installs the groups named, when missing.
 SETUP = @scripts/setup-debian.sh
@@ -109,7 +107,7 @@ windows-zip: windows
 # missing (the setup installs both).
 WINE_PREFIX = $(CURDIR)/$(WINDOWS_BUILD)/wine
 test-windows:
-	$(SETUP) build test windows
+	$(SETUP) build test terminals windows
 	@if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || ! command -v wine >/dev/null; then \
 	  echo "test-windows: skipped, mingw-w64 or Wine is missing (apt-get install" \
 	       "g++-mingw-w64-x86-64-posix wine wine64)"; exit 0; fi; \
@@ -134,11 +132,21 @@ bench: build web
 	@if [ -e $(WINDOWS_BUILD)/Zol-05.Exe ]; then $(BUILD)/bench/zol-console-bench $(WINDOWS_BUILD)/Zol-05.Exe; \
 	 else $(BUILD)/bench/zol-console-bench; fi
 
-install: build
+# `make install` installs what `make build` built, as it is: no set-up and no configuring, so
+# that `sudo make install` leaves nothing of root's in the build. With nothing built yet it builds
+# first, as the user who called sudo where there is one.
+install:
+	@if [ ! -e $(BUILD)/cmake_install.cmake ] || [ ! -e $(BUILD)/install/Zol-05.Exe ]; then \
+	  echo "install: nothing is built in $(BUILD)/ yet; building it first (make build)"; \
+	  if [ "$$(id -u)" = 0 ] && [ -n "$${SUDO_USER:-}" ] && [ "$$SUDO_USER" != root ]; then \
+	    sudo -u "$$SUDO_USER" $(MAKE) build BUILD=$(BUILD); else $(MAKE) build BUILD=$(BUILD); fi; \
+	fi
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
+# `make uninstall` removes what the last `make install` listed, and the folders it made once
+# they are empty; a file it cannot remove fails it, and the list stays for another try.
 uninstall:
-	cmake --build $(BUILD) --target uninstall
+	cmake -DLIST=$(abspath $(BUILD))/installed-files.txt -P cmake/Uninstall.cmake
 
 deb: build
 	cd $(BUILD) && cpack -G DEB
@@ -179,11 +187,20 @@ deb-arm64: cross-tools
 
 # The native reader and its frame recorder give the frames the other machines' must equal.
 test-cross: cross-tools
-	$(SETUP) cross-test
+	$(SETUP) test cross-test
 	cmake -S . -B $(BUILD) -DZOL_TESTS=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target zol-reader zol-web-screens
 	$(call cross-test,arm64)
 	$(call cross-test,s390x)
+
+# `make test-fresh` (as root) runs the first command, ./run, in a fresh minimal Debian 12 made
+# by debootstrap in build-fresh/, and says how long it took: slow and downloading (some hundred
+# megabytes from Debian's mirror), hence not part of make test.
+test-fresh:
+	$(SETUP) build test fresh
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_TESTS=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target fresh_debian_tests
+	scripts/fresh-debian.sh build-fresh $(BUILD)/tests/install/fresh_debian_tests
 
 docs-frames: build
 	cmake --build $(BUILD) -j $(JOBS) --target docs-frames
@@ -199,3 +216,27 @@ setup:
 
 clean:
 	rm -rf $(BUILD) $(SANITIZED_BUILD) $(WEB_BUILD) $(WINDOWS_BUILD) build-fuzz $(CROSS_ARCHITECTURES:%=build-%)
+
+help:
+	@echo "make run           build the reader and start it in this terminal"
+	@echo "make test          build and run every test, plainly, sanitized, in browsers, under Wine"
+	@echo "make build         build the reader and the zol command in $(BUILD)/"
+	@echo "make install       install what make build built under PREFIX ($(PREFIX)), DESTDIR honoured"
+	@echo "make uninstall     remove what the last make install put in place"
+	@echo "make deb           build the Debian package in $(BUILD)/package/"
+	@echo "make web           build the web edition's site in $(WEB_BUILD)/site/"
+	@echo "make windows       cross-build the Windows console edition in $(WINDOWS_BUILD)/"
+	@echo "make windows-zip   pack the Windows edition into a zip"
+	@echo "make deb-arm64     cross-build the Debian package for 64-bit ARM"
+	@echo "make test-plain    the test suites, plainly"
+	@echo "make test-sanitized  the test suites under the address and undefined-behaviour sanitizers"
+	@echo "make test-web      the web edition's tests in chromium, Firefox ESR and WebKitGTK"
+	@echo "make test-windows  the Windows edition's tests under Wine"
+	@echo "make test-cross    build for arm64 and s390x and test under qemu-user"
+	@echo "make test-fresh    (root) the first command, ./run, on a fresh Debian in a chroot"
+	@echo "make bench         measure the terminal's bytes, readers over SSH, the web edition"
+	@echo "make fuzz          fuzz the decoders for FUZZ_SECONDS ($(FUZZ_SECONDS)) seconds"
+	@echo "make docs-frames   render the README's pictures into docs/"
+	@echo "make setup         install what the reader's build needs (Debian, root or sudo)"
+	@echo "make clean         remove every build folder"
+	@echo "On a fresh Debian without make: ./run and ./test do make run and make test."

@@ -25,22 +25,46 @@ add_custom_command(
   VERBATIM)
 # The manual page and the package's changelog, compressed as Debian wants them (-n: no name or
 # time in the header, so the bytes depend on the text alone).
-# Both carry the project's version.
-configure_file(${CMAKE_SOURCE_DIR}/docs/zol.1 ${ZOL_STAGED}/zol.1 @ONLY)
+# Both carry the project's version; the manual page names the installed files under the prefix
+# of the install, which only the install knows (make install's PREFIX, /usr for the package).
+set(ZOL_PREFIX "@ZOL_PREFIX@")
+configure_file(${CMAKE_SOURCE_DIR}/docs/zol.1 ${ZOL_STAGED}/zol.1.in @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/debian/changelog.in ${ZOL_STAGED}/changelog @ONLY)
 add_custom_command(
-  OUTPUT ${ZOL_STAGED}/zol.1.gz ${ZOL_STAGED}/changelog.gz
-  COMMAND ${ZOL_GZIP} -9nkf ${ZOL_STAGED}/zol.1 ${ZOL_STAGED}/changelog
-  DEPENDS ${ZOL_STAGED}/zol.1 ${ZOL_STAGED}/changelog
+  OUTPUT ${ZOL_STAGED}/changelog.gz
+  COMMAND ${ZOL_GZIP} -9nkf ${ZOL_STAGED}/changelog
+  DEPENDS ${ZOL_STAGED}/changelog
   VERBATIM)
 add_custom_target(zol-staged ALL DEPENDS ${ZOL_STAGED}/Zol-05.Exe ${ZOL_STAGED}/zol
-                                         ${ZOL_STAGED}/zol.1.gz ${ZOL_STAGED}/changelog.gz)
+                                         ${ZOL_STAGED}/changelog.gz)
 
+# The folders this install makes (each missing one on the way to the files), which uninstall
+# takes away again once they are empty.
+install(CODE "
+  set(ZOL_MADE_FOLDERS)
+  foreach(folder bin lib/zol share/man/man1 share/doc/zol)
+    set(path \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${folder}\")
+    while(NOT EXISTS \"\${path}\")
+      list(APPEND ZOL_MADE_FOLDERS \"\${path}/\")
+      get_filename_component(path \"\${path}\" DIRECTORY)
+    endwhile()
+  endforeach()")
 install(PROGRAMS ${ZOL_STAGED}/zol DESTINATION bin)
 install(PROGRAMS ${ZOL_STAGED}/Zol-05.Exe DESTINATION lib/zol)
-install(FILES ${ZOL_STAGED}/zol.1.gz DESTINATION share/man/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/copyright ${ZOL_STAGED}/changelog.gz
         DESTINATION share/doc/zol)
+# The manual page, its paths those of this install's prefix.
+install(CODE "
+  set(ZOL_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  set(page \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/man/man1/zol.1\")
+  message(STATUS \"Installing: \${page}.gz\")
+  configure_file(\"${ZOL_STAGED}/zol.1.in\" \"\${page}\" @ONLY)
+  execute_process(COMMAND \"${ZOL_GZIP}\" -9nf \"\${page}\" RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR \"gzip could not compress \${page}\")
+  endif()
+  file(CHMOD \"\${page}.gz\" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${CMAKE_INSTALL_PREFIX}/share/man/man1/zol.1.gz\")")
 
 # make uninstall's list: what the last install put in place, with its DESTDIR. CMake's own
 # manifest leaves DESTDIR out, and cpack overwrites it when it stages the package, so the list is
@@ -55,6 +79,18 @@ install(CODE "
   if(NOT \"\$ENV{DESTDIR}\" MATCHES \"/_CPack_Packages/\")
     set(installed \${CMAKE_INSTALL_MANIFEST_FILES})
     list(TRANSFORM installed PREPEND \"\$ENV{DESTDIR}\")
+    # A second install over the first keeps the folders the first one made.
+    if(EXISTS \"\${list}\")
+      file(STRINGS \"\${list}\" before)
+      foreach(entry IN LISTS before)
+        string(FIND \"\${entry}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\" at)
+        if(entry MATCHES \"/\$\" AND at EQUAL 0)
+          list(APPEND ZOL_MADE_FOLDERS \"\${entry}\")
+        endif()
+      endforeach()
+    endif()
+    list(APPEND installed \${ZOL_MADE_FOLDERS})
+    list(REMOVE_DUPLICATES installed)
     list(JOIN installed \"\\n\" installed)
     file(WRITE \"\${list}\" \"\${installed}\\n\")
   endif()")

@@ -9,7 +9,7 @@ set -euo pipefail
 
 # Each group: why it is there, then its entries, each a command or file that shows the package
 # is there and the package.
-groups="build test terminals ssh web browsers windows cross cross-test fuzz"
+groups="build test terminals ssh web browsers windows cross cross-test fuzz fresh"
 declare -A why packages
 why[build]="the reader's build: make run, build, install and deb"
 packages[build]="
@@ -36,9 +36,12 @@ packages[test]="
   strace:strace
   lintian:lintian"
 why[terminals]="the tests in real terminals: tmux, GNU screen, xterm, pterm, mlterm, VTE, rxvt-unicode, st"
+# x11-utils answers xterm's recommendation (luit or it) before luit does: luit breaks x11-utils,
+# which chromium needs, and apt would not install chromium beside it.
 packages[terminals]="
   tmux:tmux
   screen:screen
+  xdpyinfo:x11-utils
   xterm:xterm
   pterm:pterm
   mlterm:mlterm
@@ -85,6 +88,10 @@ why[fuzz]="the fuzzers: clang with libFuzzer"
 packages[fuzz]="
   clang++:clang
   $(clang++ -print-resource-dir 2>/dev/null || true)/lib/linux/libclang_rt.fuzzer-$(uname -m).a:libclang-rt-dev"
+
+why[fresh]="the test of the first command on a fresh Debian in a chroot: debootstrap"
+packages[fresh]="
+  debootstrap:debootstrap"
 
 # Installed without what they recommend: qemu-user's recommendation (qemu-user-binfmt) would have
 # the kernel hand every foreign program of the machine to qemu, which the tests do not need.
@@ -160,12 +167,13 @@ apt_get=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Loc
 # apt's output goes to a log, kept and named when something fails.
 log=$(mktemp "${TMPDIR:-/tmp}/zol-setup.XXXXXX.log")
 guard=""
+apt_failed=""
 # Whatever way the script ends, the policy-rc.d it wrote goes again: left behind, it would keep
 # every service of the machine from starting.
 cleanup() {
   local status=$?
   if [[ -n $guard ]]; then "${as_root[@]}" rm -f "$guard"; fi
-  if [[ $status -ne 0 ]]; then
+  if [[ $status -ne 0 && -n $apt_failed ]]; then
     echo "Setup failed; apt's output is in $log:" >&2
     tail -n 15 "$log" >&2 || true
   else
@@ -179,13 +187,14 @@ trap "exit 143" TERM
 
 run_apt() {
   if ! "${apt_get[@]}" "$@" >>"$log" 2>&1; then
+    apt_failed=1
     echo "Setup: apt-get $1 failed" >&2
     return 1
   fi
 }
 
-echo "Setup: apt-get installs ${#missing[@]} packages (a few minutes on a fresh machine; its" \
-     "output goes to $log)" >&2
+echo "Setup: apt-get installs ${#missing[@]} packages and what they need (a few minutes on a" \
+     "fresh machine; its output goes to $log)" >&2
 run_apt update -q
 # The tests start an sshd of their own; the system's SSH service is neither started nor enabled
 # by installing the server (policy-rc.d answers 101: no service may start meanwhile).

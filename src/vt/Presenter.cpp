@@ -90,6 +90,12 @@ void Presenter::SetVgaPalette(const ReportedPalette& reported) {
   SetTerminalSize(terminalColumns_, terminalRows_);
 }
 
+void Presenter::SetPictureRows(int rows) {
+  if (rows == pictureRows_) return;
+  pictureRows_ = rows;
+  needsClear_ = true;
+}
+
 void Presenter::PrepareLooks(ColourDepth depth) {
   for (int phase = 0; phase < 2; phase++) {
     for (int attribute = 0; attribute < 256; attribute++) {
@@ -163,7 +169,7 @@ void Presenter::DrawFrame() {
     encoded = true;
   };
   ScrollChoice scroll{};
-  const bool scrolls = canScroll_ && FindScroll(target_, saved_.Cells, scroll) &&
+  const bool scrolls = canScroll_ && FindScroll(target_, saved_.Cells, scroll, pictureRows_) &&
                        scroll.CellsWith * 8 <= scroll.CellsWithout * 7;  // saving little: no try
   if (scrolls) tryStrategy(Strategy::ScrollAndUpdate, &scroll.Band);
   // A scroll that leaves at most half the cells to draw is not worth trying without.
@@ -180,7 +186,7 @@ void Presenter::DrawFrame() {
 int Presenter::ShortestRepaint() const {
   // The clear, then at least a byte for each run of one look that is not blank.
   int bytes = static_cast<int>(sequences_.TakeOver.Size());
-  for (int row = 0; row < Rows; row++) {
+  for (int row = 0; row < pictureRows_; row++) {
     const Look* line = target_ + row * Columns;
     for (int column = 0; column < Columns; column++) {
       if (!IsBlank(line[column]) && (column == 0 || line[column] != line[column - 1])) bytes++;
@@ -203,7 +209,7 @@ std::string_view Presenter::PresentLast(const ScreenFrame& frame) {
   out_->Append(sequences_.Restore.View());
   // The cursor where the PC's cursor is, so that the shell carries on from there.
   const int column = frame.CursorColumn < Columns ? frame.CursorColumn : Columns - 1;
-  const int row = frame.CursorRow < Rows ? frame.CursorRow : Rows - 1;
+  const int row = frame.CursorRow < pictureRows_ ? frame.CursorRow : pictureRows_ - 1;
   char text[ControlString::Capacity];
   Append(text, FormatCursorAddress(terminal_, column, row, text));
   needsClear_ = true;
@@ -244,7 +250,7 @@ void Presenter::ClearTerminal() {
 }
 
 void Presenter::DrawChangedCells() {
-  for (int index = 0; index < CellCount; index++) {
+  for (int index = 0; index < pictureRows_ * Columns; index++) {
     const Look look = target_[index];
     if (shown_.Cells[index] == look) continue;
     SetCursorVisible(false);  // no cursor wandering over the screen while it is drawn
@@ -327,7 +333,7 @@ int Presenter::EraseCost(int cells) const {
 
 void Presenter::DrawCursor(const ScreenFrame& frame) {
   const bool onScreen = frame.CursorColumn >= 0 && frame.CursorColumn < Columns &&
-                        frame.CursorRow >= 0 && frame.CursorRow < Rows;
+                        frame.CursorRow >= 0 && frame.CursorRow < pictureRows_;
   if (frame.CursorVisible && onScreen) {
     MoveTo(frame.CursorColumn, frame.CursorRow);
     SetCursorVisible(true);

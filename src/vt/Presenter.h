@@ -46,6 +46,10 @@ class Presenter {
   // The terminal's size in cells, at least 80x25 while frames are presented.
   void SetTerminalSize(int columns, int rows);
 
+  // The rows of the frames that the terminal shows: 25, or 24 on a terminal of 24 rows, whose
+  // frames leave a row out (RowFold) and never draw the 25th.
+  void SetPictureRows(int rows);
+
   // The terminal's contents are unknown (start, resize, resume): the next frame clears it and
   // sends every cell.
   void Invalidate() { needsClear_ = true; }
@@ -177,6 +181,7 @@ class Presenter {
   HostSequences sequences_;
   int terminalColumns_ = Columns;
   int terminalRows_ = Rows;
+  int pictureRows_ = Rows;
   bool canErase_ = false;     // erases fill with the pen's background
   bool canRepeat_ = false;    // the terminal repeats the last glyph (ECMA-48 REP)
   bool canScroll_ = false;    // a scroll region and a way to scroll it

@@ -49,10 +49,11 @@ int DifferingCells(const std::uint16_t* a, const std::uint16_t* b) {
 
 }  // namespace
 
-bool FindScroll(const std::uint16_t* target, const std::uint16_t* shown, ScrollChoice& choice) {
+bool FindScroll(const std::uint16_t* target, const std::uint16_t* shown, ScrollChoice& choice,
+                int rows) {
   bool same[Rows];
   int changedRows = 0;
-  for (int row = 0; row < Rows; row++) {
+  for (int row = 0; row < rows; row++) {
     same[row] = std::memcmp(target + row * Columns, shown + row * Columns,
                             sizeof(std::uint16_t) * Columns) == 0;
     if (!same[row]) changedRows++;
@@ -60,7 +61,7 @@ bool FindScroll(const std::uint16_t* target, const std::uint16_t* shown, ScrollC
   if (changedRows < 3) return false;  // a scroll never pays for fewer
   std::uint64_t targetHash[Rows];
   std::uint64_t shownHash[Rows];
-  for (int row = 0; row < Rows; row++) {
+  for (int row = 0; row < rows; row++) {
     targetHash[row] = HashRow(target + row * Columns);
     shownHash[row] = HashRow(shown + row * Columns);
   }
@@ -68,18 +69,18 @@ bool FindScroll(const std::uint16_t* target, const std::uint16_t* shown, ScrollC
   // The shift under which the most changed rows are found whole elsewhere; rows of one look
   // throughout (blank ones, mostly) are found anywhere and cheap to draw anyway, so they count not.
   bool uniform[Rows];
-  for (int row = 0; row < Rows; row++) {
+  for (int row = 0; row < rows; row++) {
     const std::uint16_t* line = target + row * Columns;
     uniform[row] = std::count(line, line + Columns, line[0]) == Columns;
   }
   int bestShift = 0;
   int bestMatches = 0;
-  for (int distance = 1; distance < Rows; distance++) {
+  for (int distance = 1; distance < rows; distance++) {
     for (int shift : {distance, -distance}) {
       int matches = 0;
-      for (int row = 0; row < Rows; row++) {
+      for (int row = 0; row < rows; row++) {
         const int from = row + shift;
-        if (from >= 0 && from < Rows && !same[row] && !uniform[row] &&
+        if (from >= 0 && from < rows && !same[row] && !uniform[row] &&
             targetHash[row] == shownHash[from]) {
           matches++;
         }
@@ -95,10 +96,10 @@ bool FindScroll(const std::uint16_t* target, const std::uint16_t* shown, ScrollC
   // Per row, the cells to draw without the scroll, with it, and when the row comes in anew.
   int unmoved[Rows];
   int moved[Rows];
-  for (int row = 0; row < Rows; row++) {
+  for (int row = 0; row < rows; row++) {
     unmoved[row] = same[row] ? 0 : DifferingCells(target + row * Columns, shown + row * Columns);
     const int from = row + bestShift;
-    moved[row] = from >= 0 && from < Rows
+    moved[row] = from >= 0 && from < rows
                      ? DifferingCells(target + row * Columns, shown + from * Columns)
                      : Columns;
   }
@@ -106,7 +107,7 @@ bool FindScroll(const std::uint16_t* target, const std::uint16_t* shown, ScrollC
   // come in at its bottom (moving up) or top (moving down). Sums from row 0, for any band.
   int movedSaving[Rows + 1] = {0};
   int incomingSaving[Rows + 1] = {0};
-  for (int row = 0; row < Rows; row++) {
+  for (int row = 0; row < rows; row++) {
     movedSaving[row + 1] = movedSaving[row] + unmoved[row] - moved[row];
     incomingSaving[row + 1] = incomingSaving[row] + unmoved[row] - Columns;
   }
@@ -116,8 +117,8 @@ bool FindScroll(const std::uint16_t* target, const std::uint16_t* shown, ScrollC
   const int distance = bestShift > 0 ? bestShift : -bestShift;
   int bestSaving = ScrollCostInCells;
   bool found = false;
-  for (int top = 0; top < Rows; top++) {
-    for (int bottom = top + distance; bottom < Rows; bottom++) {
+  for (int top = 0; top < rows; top++) {
+    for (int bottom = top + distance; bottom < rows; bottom++) {
       const int saving = bestShift > 0 ? sum(movedSaving, top, bottom - distance) +
                                              sum(incomingSaving, bottom - distance + 1, bottom)
                                        : sum(incomingSaving, top, top + distance - 1) +
@@ -130,7 +131,7 @@ bool FindScroll(const std::uint16_t* target, const std::uint16_t* shown, ScrollC
     }
   }
   choice.CellsWithout = 0;
-  for (int row = 0; row < Rows; row++) choice.CellsWithout += unmoved[row];
+  for (int row = 0; row < rows; row++) choice.CellsWithout += unmoved[row];
   choice.CellsWith = choice.CellsWithout - bestSaving;
   return found;
 }

@@ -23,7 +23,9 @@ struct ScrollChoice {
 };
 
 // Finds the band whose scroll saves the most cells, counting a scroll as a few cells' cost and a
-// row that comes in as all of its cells; false when no scroll saves anything.
-bool FindScroll(const std::uint16_t* target, const std::uint16_t* shown, ScrollChoice& choice);
+// row that comes in as all of its cells; false when no scroll saves anything. Only the first rows
+// given take part (24 on a terminal that shows 24 of the 25).
+bool FindScroll(const std::uint16_t* target, const std::uint16_t* shown, ScrollChoice& choice,
+                int rows = 25);
 
 }  // namespace Terminal

@@ -20,11 +20,11 @@
 
 #include "FolderSnapshot.h"
 #include "Mounts.h"
-#include "support/Navigation.h"
 #include "Processes.h"
+#include "shell/Edition.h"
+#include "support/Navigation.h"
 #include "support/PtySession.h"
 #include "support/Screens.h"
-#include "shell/Edition.h"
 #include "support/Workspace.h"
 
 namespace {
@@ -85,6 +85,9 @@ struct FileFault {
   int ExitCode;
   const char* Report;
   IndexFileLeft Left;
+  // The line after the report that names the fix, {folder} standing for the started program's;
+  // none for an end whose cause is not a program missing from the folder.
+  const char* Hint = nullptr;
 };
 
 // --- arranging ---
@@ -242,7 +245,19 @@ const FileFault FileFaults[] = {
        run.ProgramFile = ZOL_EXE;  // started from its build folder, opened in this one
        return Expect(!run.Folder.Has(ExecutableName), "the folder has the program");
      },
-     nullptr, 2, "Runtime error 002 at 0001:0012.", AsBefore},
+     nullptr, 2, "Runtime error 002 at 0001:0012.", AsBefore,
+     "Zol-05.Exe reads itself from the current folder: start it in its own folder (cd '{folder}' "
+     "&& ./Zol-05.Exe), or use the zol command"},
+    {"TheProgramIsRenamed",
+     [](FaultRun& run) {
+       run.Folder.CopyBuiltProgram();
+       run.ProgramFile = run.Folder.PathOf("zol-reader");
+       rename(run.Folder.PathOf(ExecutableName).c_str(), run.ProgramFile.c_str());
+       return Expect(!run.Folder.Has(ExecutableName), "the folder has the program");
+     },
+     nullptr, 2, "Runtime error 002 at 0001:0012.", AsBefore,
+     "Zol-05.Exe reads itself from the current folder under that name: start it as ./Zol-05.Exe "
+     "in its own folder, or use the zol command"},
     {"TheProgramFileIsADirectory",
      [](FaultRun& run) {
        run.ProgramFile = ZOL_EXE;
@@ -453,6 +468,17 @@ TEST_P(FileFaultTable, EndsWithTheReportAndTouchesNothingElse) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == row.ExitCode) << "status " << status;
   EXPECT_TRUE(ShowsWrapped(run.Session().Screen(), row.Report))
       << ScreenText(run.Session().Screen());
+  if (row.Hint != nullptr) {
+    std::string hint = row.Hint;
+    const std::size_t at = hint.find("{folder}");
+    if (at != std::string::npos) {
+      hint.replace(at, 8, run.ProgramFile.substr(0, run.ProgramFile.rfind('/')));
+    }
+    EXPECT_TRUE(ShowsWrapped(run.Session().Screen(), hint)) << ScreenText(run.Session().Screen());
+  } else {
+    EXPECT_FALSE(ShowsWrapped(run.Session().Screen(), "reads itself from the current folder"))
+        << ScreenText(run.Session().Screen());
+  }
   EXPECT_TRUE(SameModes(run.Session().Modes(), run.Session().ModesBefore()));
   EXPECT_TRUE(run.Session().Screen().CursorVisible());
 

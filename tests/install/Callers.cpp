@@ -9,8 +9,8 @@
 Caller Call(const SshServer& server, const std::string& marker,
             const std::vector<std::string>& sent) {
   Caller caller;
-  caller.Marker = marker;
-  std::vector<std::string> command = server.ClientCommand(marker);
+  caller.Marker = marker + "-of-" + std::to_string(getpid());
+  std::vector<std::string> command = server.ClientCommand(caller.Marker);
   std::vector<std::string> variables = {"TERM=xterm-256color", "PATH=/usr/bin:/bin"};
   for (const std::string& variable : sent) {
     command.insert(command.begin() + 1,

@@ -14,12 +14,14 @@
 // A caller: ssh on a terminal of the test's, and the marker that finds its processes on the
 // server.
 struct Caller {
-  std::string Marker;
+  std::string Marker;  // the marker asked for and this process's id: no other run's caller has it
   std::unique_ptr<PtySession> Session;
 };
 
 // Starts ssh for a caller with the marker on a terminal of its own; the variables (NAME=value)
-// are set in its environment and sent to the server (ssh's SendEnv).
+// are set in its environment and sent to the server (ssh's SendEnv). The marker is made this
+// process's own, so that the runs of other suites on the machine (plain and sanitized at once)
+// are never taken for this one's.
 Caller Call(const SshServer& server, const std::string& marker,
             const std::vector<std::string>& sent = {});
 

@@ -150,8 +150,8 @@ int Emulator::CursorRow() const {
 }
 
 std::string Emulator::DifferenceFrom(const std::uint8_t* cells, bool blinkVisible,
-                                     Terminal::ColourDepth depth) const {
-  for (int row = 0; row < 25; row++) {
+                                     Terminal::ColourDepth depth, int rows) const {
+  for (int row = 0; row < rows && row < rows_ && row < 25; row++) {
     for (int column = 0; column < 80; column++) {
       const std::uint8_t character = cells[(row * 80 + column) * 2];
       const std::uint8_t attribute = cells[(row * 80 + column) * 2 + 1];
@@ -227,8 +227,8 @@ void Emulator::ToPcCells(std::uint8_t* cells) const {
 }
 
 bool Emulator::ShowsFrame(const Headless::Frame& frame, Terminal::ColourDepth depth) const {
-  const bool cells = DifferenceFrom(frame.Cells.data(), true, depth).empty() ||
-                     DifferenceFrom(frame.Cells.data(), false, depth).empty();
+  const bool cells = DifferenceFrom(frame.Cells.data(), true, depth, rows_).empty() ||
+                     DifferenceFrom(frame.Cells.data(), false, depth, rows_).empty();
   if (!cells) return false;
   if (frame.CursorHidden()) return !CursorVisible();
   return CursorVisible() && CursorColumn() == frame.CursorColumn - 1 &&

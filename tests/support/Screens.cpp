@@ -1,12 +1,14 @@
 // Expected screens from the headless host, matched against the terminal emulator.
 #include "support/Screens.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "shell/Edition.h"
 #include "support/Workspace.h"
+#include "vt/RowFold.h"
 
 namespace {
 
@@ -23,6 +25,18 @@ Headless::RunResult HeadlessFrames(const std::string& keys, const std::string& p
     folder.WriteFile(ExecutableName, programBytes);
   }
   return folder.Run(keys);
+}
+
+Headless::Frame WithoutARow(const Headless::Frame& frame) {
+  const Terminal::ScreenFrame pc{frame.Cells.data(), frame.CursorColumn - 1, frame.CursorRow - 1,
+                                 !frame.CursorHidden()};
+  Terminal::RowFold fold;
+  const Terminal::ScreenFrame folded = fold.Fold(pc);
+  Headless::Frame shown = frame;
+  std::copy(folded.Cells, folded.Cells + Pc::ScreenBytes, shown.Cells.begin());
+  shown.CursorRow = static_cast<std::uint8_t>(folded.CursorRow + 1);
+  if (!folded.CursorVisible) shown.CursorStart |= 0x20;
+  return shown;
 }
 
 bool ShowsFrame(const Emulator& screen, const Headless::Frame& frame) {

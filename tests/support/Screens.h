@@ -3,12 +3,16 @@
 
 #include <string>
 
-#include "support/Emulator.h"
 #include "host/headless/Headless.h"
+#include "support/Emulator.h"
 
 // The frames the headless host records for the keys, with the program file's copy in a folder of
 // its own (the built program when the file is empty).
 Headless::RunResult HeadlessFrames(const std::string& keys, const std::string& programBytes = "");
+
+// The frame as a terminal of 24 rows shows it: the row that holds the least left out, the rows
+// under it one up, the cursor with them.
+Headless::Frame WithoutARow(const Headless::Frame& frame);
 
 // True when the terminal shows the frame: its cells (blinking ones in either phase) and cursor.
 bool ShowsFrame(const Emulator& screen, const Headless::Frame& frame);

@@ -7,6 +7,9 @@
 #
 #   InTmux.sh ZOL-05.EXE ZOL-SCREENS-TEXT.EXE     (WINEPREFIX and WINEDEBUG set by the caller)
 set -euo pipefail
+# The screens' boxes and blocks reach tmux only through a UTF-8 locale (else Wine and tmux show
+# them as '?'), and a fresh root shell sets none: the test sets its own.
+export LC_ALL=C.UTF-8
 program=$1
 screens=$2
 work=$(mktemp -d)
@@ -24,7 +27,7 @@ start() {
   mkdir -p "$folder"
   cp "$program" "$folder/Zol-05.Exe"
   tmux -L "$socket" new-session -d -s "$1" -x 80 -y 25 -c "$folder" \
-    "WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all wine Zol-05.Exe; echo \$? > exit-code; sleep 60"
+    "LC_ALL=C.UTF-8 WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all wine Zol-05.Exe; echo \$? > exit-code; sleep 60"
 }
 
 # The pane's text and the frame's, each row without the blanks at its end.

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "host/HostClock.h"
+#include "host/terminal/FolderHint.h"
 #include "host/terminal/Modes.h"
 #include "host/terminal/Signals.h"
 #include "host/terminal/Size.h"
@@ -58,6 +59,7 @@ bool TerminalHost::Start() {
   UpdateSize();
   const termios raw = RawModes(original_);
   if (tcsetattr(input_, TCSANOW, &raw) != 0) return false;
+  AskForTheLastRow();
   blinkEpoch_ = NowMilliseconds();
   presenter_.Invalidate();
   nextDrawingFrameAt_ = blinkEpoch_ + ProgressFrameMilliseconds;
@@ -139,11 +141,14 @@ void TerminalHost::EndProgram(int exitCode) {
     WriteAll(output_, presenter_.Sequences().Restore.View());
     WriteAll(output_, "\r\n");
   } else {
-    WriteAll(output_, presenter_.PresentLast(CurrentPcFrame()));
+    WriteAll(output_, presenter_.PresentLast(FrameToShow()));
   }
+  WriteAll(output_, sizeBack_.View());
   AwaitAnswersStillDue();
   DiscardAnswersLeft();
   RestoreModes();
+  WriteRowNote(false);
+  HintAtMissingProgram(exitCode);
   std::_Exit(exitCode);
 }
 
@@ -176,6 +181,7 @@ void TerminalHost::PrepareCrashReset() {
   OutputBuffer<2048> reset;
   reset.Append(presenter_.Sequences().Restore.View());
   reset.Append(presenter_.Sequences().BelowPicture.View());
+  reset.Append(sizeBack_.View());
   SetCrashReset(reset.View());
 }
 
@@ -186,7 +192,7 @@ void TerminalHost::Present() {
     return;
   }
   noticeShown_ = false;
-  const ScreenFrame frame = CurrentPcFrame();
+  const ScreenFrame frame = FrameToShow();
   blinking_ = Vga::HasVisibleBlink(frame.Cells);
   blinkVisibleShown_ = BlinkVisibleAt(NowMilliseconds());
   Write(presenter_.Present(frame, blinkVisibleShown_));
@@ -288,8 +294,38 @@ void TerminalHost::UpdateSize() {
   } else {
     tooSmall_ = false;  // a terminal that does not tell its size is taken to be large enough
   }
+  if (askedColumns_ != 0 && rows_ == Pc::ScreenRows && columns_ == askedColumns_) {
+    sizeBack_ = SizeRequest(columns_, Pc::ScreenRows - 1);  // it grew as asked
+    askedColumns_ = 0;
+  }
+  leavesRowOut_ = !tooSmall_ && LeavesARowOut(columns_, rows_);
   presenter_.SetTerminalSize(columns_, rows_);
+  presenter_.SetPictureRows(leavesRowOut_ ? Pc::ScreenRows - 1 : Pc::ScreenRows);
   PrepareCrashReset();  // its scroll region is the terminal's rows
+}
+
+void TerminalHost::AskForTheLastRow() {
+  if (!leavesRowOut_) return;
+  askedColumns_ = columns_;
+  WriteAll(output_, SizeRequest(columns_, Pc::ScreenRows).View());
+}
+
+ScreenFrame TerminalHost::FrameToShow() {
+  if (!leavesRowOut_) return CurrentPcFrame();
+  rowWasLeftOut_ = true;
+  return fold_.Fold(CurrentPcFrame());
+}
+
+void TerminalHost::WriteRowNote(bool afterSignal) {
+  if (!rowWasLeftOut_ || sizeBack_.Size() > 0) return;
+  static constexpr std::string_view note =
+      "This terminal has 24 rows: each of the magazine's screens was shown without the one of "
+      "its 25 rows that held the least. A terminal of 80x25 shows them whole.\n";
+  if (afterSignal) {
+    endOutput_.Write(note, EndWriteMilliseconds);  // the terminal, which may have stopped reading
+  } else {
+    WriteAll(STDERR_FILENO, note);
+  }
 }
 
 void TerminalHost::Suspend() {
@@ -305,6 +341,7 @@ void TerminalHost::Resume() {
   const termios raw = RawModes(original_);
   tcsetattr(input_, TCSANOW, &raw);
   UpdateSize();
+  AskForTheLastRow();
   presenter_.Invalidate();
   noticeShown_ = false;
 }
@@ -313,6 +350,7 @@ void TerminalHost::EndAfterSignal(int signal) {
   OutputBuffer<2048> reset;
   reset.Append(presenter_.Sequences().Restore.View());
   reset.Append(presenter_.Sequences().BelowPicture.View());
+  reset.Append(sizeBack_.View());
   const long long deadline = NowMilliseconds() + EndWriteMilliseconds;
   endOutput_.Write(reset.View(), EndWriteMilliseconds);
   DiscardAnswersLeft();  // no wait for them: nothing on this way out may wait
@@ -320,6 +358,7 @@ void TerminalHost::EndAfterSignal(int signal) {
   const long long left = deadline - NowMilliseconds();
   if (closingNote_.Size() > 0 && left > 0)
     endOutput_.Write(closingNote_.View(), static_cast<int>(left));
+  if (NowMilliseconds() < deadline) WriteRowNote(true);
   std::_Exit(ExitCodeAfterSignal(signal));
 }
 

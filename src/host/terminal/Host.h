@@ -15,6 +15,7 @@
 #include "vt/Glyphs.h"
 #include "vt/Keys.h"
 #include "vt/Presenter.h"
+#include "vt/RowFold.h"
 #include "vt/StartQuestion.h"
 
 namespace Terminal {
@@ -103,8 +104,16 @@ class TerminalHost final : public Pc::Host {
   int NextTimeout(long long now) const;
   // Whether blinking cells show their character at the time.
   bool BlinkVisibleAt(long long now) const;
-  // Reads the terminal's size again.
+  // Reads the terminal's size again; notes whether it shows 24 of the PC's rows, and whether it
+  // grew to 25 because it was asked to.
   void UpdateSize();
+  // Asks a terminal that shows 24 of the PC's rows for a 25th; its resize tells whether it grew.
+  void AskForTheLastRow();
+  // The frame the terminal shows: the PC's, a row left out where the terminal has 24.
+  ScreenFrame FrameToShow();
+  // At the end, where a row was left out and the terminal never grew: that 25 rows show it all,
+  // on the standard error, or after a signal on the terminal without waiting for it.
+  void WriteRowNote(bool afterSignal);
   // Hands the terminal to the shell, stops, and takes it back when continued.
   void Suspend();
   // Takes the terminal back after a stop: raw modes again and a full repaint.
@@ -130,6 +139,11 @@ class TerminalHost final : public Pc::Host {
   int columns_ = Pc::ScreenColumns;
   int rows_ = Pc::ScreenRows;
   bool tooSmall_ = false;
+  bool leavesRowOut_ = false;   // the terminal shows 24 of the PC's rows
+  bool rowWasLeftOut_ = false;  // a frame was shown without a row
+  int askedColumns_ = 0;        // the width asked for with 25 rows; 0 when nothing is asked
+  OutputBuffer<32> sizeBack_;   // the request that gives a terminal that grew its size back
+  RowFold fold_;
   bool noticeShown_ = false;
   bool blinking_ = false;             // the shown frame has cells that blink visibly
   bool blinkVisibleShown_ = true;     // the blink phase of the shown frame

@@ -13,7 +13,6 @@
 #include "host/PrintableText.h"
 #include "host/RunMagazine.h"
 #include "host/terminal/Host.h"
-#include "host/terminal/Size.h"
 #include "host/terminal/Terminfo.h"
 #include "vt/Capabilities.h"
 #include "vt/Glyphs.h"
@@ -133,12 +132,8 @@ bool InTerminal() {
 }
 
 int RunInTerminal(const char* name, const StartOptions& options) {
-  int columns = 0;
-  int rows = 0;
-  if (QuerySize(STDOUT_FILENO, columns, rows) && !IsLargeEnough(columns, rows)) {
-    std::fprintf(stderr, "%s: needs 80x25, this terminal is %dx%d\n", name, columns, rows);
-    return 1;
-  }
+  // A terminal too small for the picture gets the notice until it is large enough, as one
+  // that shrinks while the reader runs.
   const char* term = std::getenv("TERM");
   static const Capabilities described = LoadCapabilities(term);
   if (!described.Usable()) {

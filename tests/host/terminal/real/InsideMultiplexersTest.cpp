@@ -6,7 +6,9 @@
 // must be the headless host's frame for the same keys, cell by cell, as the multiplexer draws its
 // window on the terminal it is attached to (here a libvterm emulator): glyphs and colours as a user
 // sees them. (Neither tool's own dump serves: screen's hardcopy has no colours, and tmux's
-// capture-pane leaves out the colour of cells a program erased.)
+// capture-pane leaves out the colour of cells a program erased.) And in a tmux window of 80x25
+// with its status line, which leaves the program 80x24: every frame without the row that holds
+// the least.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -21,6 +23,7 @@
 #include "host/headless/Headless.h"
 #include "support/Emulator.h"
 #include "support/PtySession.h"
+#include "support/Screens.h"
 #include "support/Workspace.h"
 
 namespace {
@@ -54,9 +57,9 @@ std::string ProgramCommand(const std::string& folder, const std::string& term) {
 // that takes them, and the table's entries as they are), and its cursor; empty when it shows the
 // frame.
 std::string FrameDifference(const Emulator& screen, bool cursorVisible,
-                            const Headless::Frame& frame, Terminal::ColourDepth depth) {
-  const std::string visible = screen.DifferenceFrom(frame.Cells.data(), true, depth);
-  const std::string hidden = screen.DifferenceFrom(frame.Cells.data(), false, depth);
+                            const Headless::Frame& frame, Terminal::ColourDepth depth, int rows) {
+  const std::string visible = screen.DifferenceFrom(frame.Cells.data(), true, depth, rows);
+  const std::string hidden = screen.DifferenceFrom(frame.Cells.data(), false, depth, rows);
   if (!visible.empty() && !hidden.empty()) return "the cells differ: " + visible;
   if (frame.CursorHidden()) return cursorVisible ? "the cursor shows" : std::string();
   if (!cursorVisible) return "the cursor is hidden";
@@ -116,15 +119,16 @@ class Multiplexer {
   Multiplexer(const Multiplexer&) = delete;
   Multiplexer& operator=(const Multiplexer&) = delete;
 
-  // Waits until the window shows the frame; how it still differs when it did not in time, and
-  // what it showed.
-  std::string WaitForFrame(const Headless::Frame& frame, Terminal::ColourDepth depth) {
+  // Waits until the window's first rows (all 25 unless told) show the frame; how it still
+  // differs when it did not in time, and what it showed.
+  std::string WaitForFrame(const Headless::Frame& frame, Terminal::ColourDepth depth,
+                           int rows = 25) {
     const auto shows = [&](const Emulator& screen) {
-      return FrameDifference(screen, screen.CursorVisible(), frame, depth).empty();
+      return FrameDifference(screen, screen.CursorVisible(), frame, depth, rows).empty();
     };
     if (session_->WaitFor(shows, WaitMilliseconds)) return std::string();
     const Emulator& screen = session_->Screen();
-    return FrameDifference(screen, screen.CursorVisible(), frame, depth) + "\nshown:\n" +
+    return FrameDifference(screen, screen.CursorVisible(), frame, depth, rows) + "\nshown:\n" +
            ShownText(screen);
   }
 
@@ -153,15 +157,15 @@ std::vector<std::string> MultiplexerEnvironment(const Workspace& folder, bool co
   return environment;
 }
 
-// tmux with the program in a session of its own, without a status line, told that the terminal
-// outside takes 24-bit colours (as a user of such a terminal tells it); with a short escape-time
-// unless tmux's own default (500 ms) is asked for.
+// tmux with the program in a session of its own, without a status line unless one is asked for,
+// told that the terminal outside takes 24-bit colours (as a user of such a terminal tells it);
+// with a short escape-time unless tmux's own default (500 ms) is asked for.
 std::unique_ptr<Multiplexer> StartTmux(const std::string& tmux, const Workspace& folder,
                                        const std::string& term, bool colorterm,
-                                       bool defaultEscapeTime = false) {
-  folder.WriteFile("tmux.conf", std::string("set -g default-terminal tmux-256color\n"
-                                            "set -g status off\n"
-                                            "set -as terminal-features ',xterm-256color:RGB'\n") +
+                                       bool defaultEscapeTime = false, bool statusLine = false) {
+  folder.WriteFile("tmux.conf", std::string("set -g default-terminal tmux-256color\n") +
+                                    (statusLine ? "set -g status on\n" : "set -g status off\n") +
+                                    "set -as terminal-features ',xterm-256color:RGB'\n" +
                                     (defaultEscapeTime ? "" : "set -g escape-time 50\n"));
   const std::vector<std::string> server = {
       tmux, "-u", "-f", folder.PathOf("tmux.conf"), "-S", folder.PathOf("tmux.socket")};
@@ -203,6 +207,7 @@ struct Setting {
   const char* Term;
   bool Colorterm;
   Terminal::ColourDepth Depth;
+  bool StatusLine = false;  // tmux's, which leaves the program 24 rows of the terminal's 25
 };
 
 const Setting Settings[] = {
@@ -210,6 +215,7 @@ const Setting Settings[] = {
     {"TmuxWithXterm256color", "tmux", "xterm-256color", true, Terminal::ColourDepth::TrueColour},
     {"TmuxWithoutColorterm", "tmux", "", false, Terminal::ColourDepth::TrueColour},
     {"TmuxWithScreensTerm", "tmux", "screen", false, Terminal::ColourDepth::TrueColour},
+    {"TmuxWithItsStatusLine", "tmux", "", true, Terminal::ColourDepth::TrueColour, true},
     {"ScreenWithItsOwnTerm", "screen", "", true, Terminal::ColourDepth::Palette256},
     {"ScreenWithXterm256color", "screen", "xterm-256color", true,
      Terminal::ColourDepth::Palette256},
@@ -240,13 +246,15 @@ TEST_P(InsideMultiplexer, TheTourLooksAsTheHeadlessHostsFrames) {
   chmod(folder.PathOf("Zol-05.Exe").c_str(), 0755);
   const std::unique_ptr<Multiplexer> multiplexer =
       std::string(setting.Tool) == "tmux"
-          ? StartTmux(tool, folder, setting.Term, setting.Colorterm)
+          ? StartTmux(tool, folder, setting.Term, setting.Colorterm, false, setting.StatusLine)
           : StartScreen(tool, folder, setting.Term, setting.Colorterm);
+  const int rows = setting.StatusLine ? 24 : 25;
   for (std::size_t i = 0; i < expected.Frames.size(); i++) {
     SCOPED_TRACE("after " + std::to_string(i) + " keys" +
                  (i > 0 ? std::string(", the last ") + TourKeys[i - 1] : std::string()));
-    const Headless::Frame& frame = expected.Frames[i];
-    const std::string difference = multiplexer->WaitForFrame(frame, setting.Depth);
+    const Headless::Frame frame =
+        setting.StatusLine ? WithoutARow(expected.Frames[i]) : expected.Frames[i];
+    const std::string difference = multiplexer->WaitForFrame(frame, setting.Depth, rows);
     ASSERT_TRUE(difference.empty()) << difference << "expected:\n" << Headless::FrameText(frame);
     if (i < std::size(TourKeys)) multiplexer->Press(TourKeys[i]);
   }
