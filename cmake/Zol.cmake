@@ -42,12 +42,14 @@ function(zol_program target)
   target_link_libraries(${target} PRIVATE zoldisk)
 endfunction()
 
-# The disk behind the PC's file calls on this build's system.
-set(ZOL_DISK_SOURCES ${ZOL_ROOT}/src/disk/LockWait.cpp ${ZOL_ROOT}/src/disk/Pace.cpp)
+# The disk behind the PC's file calls: its handle table and rules of sharing, and the system's
+# own calls they are written over, this build's system's.
+set(ZOL_DISK_SOURCES ${ZOL_ROOT}/src/disk/LockWait.cpp ${ZOL_ROOT}/src/disk/Pace.cpp
+                     ${ZOL_ROOT}/src/disk/SharedFiles.cpp)
 if(WIN32)
-  list(APPEND ZOL_DISK_SOURCES ${ZOL_ROOT}/src/disk/Win32Disk.cpp)
+  list(APPEND ZOL_DISK_SOURCES ${ZOL_ROOT}/src/disk/Win32Files.cpp)
 else()
-  list(APPEND ZOL_DISK_SOURCES ${ZOL_ROOT}/src/disk/PosixDisk.cpp)
+  list(APPEND ZOL_DISK_SOURCES ${ZOL_ROOT}/src/disk/PosixFiles.cpp)
 endif()
 
 # Declares the library of a layer, zol<name>: the sources of its folder of src/ (FOLDER, else the
