@@ -64,7 +64,7 @@ web: setup
 # screens (built in $(BUILD)).
 test-web: web
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON >/dev/null
-	cmake --build $(BUILD) -j $(JOBS) --target zol-reader zol-web-screens ansrender
+	cmake --build $(BUILD) -j $(JOBS) --target zol-reader zol-headless-frames ansrender
 	cd tests/host/web/browser && ZOL_SITE=$(CURDIR)/$(WEB_BUILD)/site ZOL_NATIVE_BUILD=$(CURDIR)/$(BUILD) \
 	  node --test --test-reporter=tap
 
@@ -95,7 +95,7 @@ test-windows: setup
 	       "g++-mingw-w64-x86-64-posix wine wine64)"; exit 0; fi; \
 	$(MAKE) windows && \
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON >/dev/null && \
-	cmake --build $(BUILD) -j $(JOBS) --target zol-reader zol-web-screens && \
+	cmake --build $(BUILD) -j $(JOBS) --target zol-reader zol-headless-frames && \
 	cmake -S src/host/console -B $(WINDOWS_BUILD) -DZOL_NATIVE_BUILD=$(CURDIR)/$(BUILD) >/dev/null && \
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) && \
 	{ [ -e $(WINE_PREFIX)/system.reg ] || WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all wineboot -i; } && \
@@ -154,9 +154,9 @@ deb-arm64: cross-tools
 	cd build-arm64 && cpack -G DEB
 	@ls build-arm64/package/zol_*_arm64.deb
 
-# The native reader and its frame recorder give the frames the other machines' must equal.
+# The native reader and its recorder of the headless frames give the frames the other machines' must equal.
 test-cross: cross-tools
-	cmake --build $(BUILD) -j $(JOBS) --target zol-reader zol-web-screens
+	cmake --build $(BUILD) -j $(JOBS) --target zol-reader zol-headless-frames
 	$(call cross-test,arm64)
 	$(call cross-test,s390x)
 

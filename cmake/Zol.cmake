@@ -98,7 +98,17 @@ function(zol_add_magazine generated)
   zol_target(zoldisk)
 
   zol_layer(hosts FOLDER host EXCLUDE Main.cpp USES zolshell)
-  zol_layer(headless FOLDER host/headless USES zolhosts)
+  zol_layer(headless FOLDER host/headless EXCLUDE RecorderMain.cpp USES zolhosts)
+endfunction()
+
+# zol-headless-frames, the headless host's recorder of the screens (of a run of keys, or of the
+# boot), which the tests of the other hosts and machines compare with; at the top of every build
+# folder, so that one build finds another's.
+function(zol_add_frame_recorder)
+  add_executable(zol-headless-frames ${ZOL_ROOT}/src/host/headless/RecorderMain.cpp)
+  target_link_libraries(zol-headless-frames PRIVATE zolheadless)
+  zol_program(zol-headless-frames)
+  set_target_properties(zol-headless-frames PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()
 
 # The terminal's portable half: VT sequences out, keys in, for the POSIX terminal and the Windows
