@@ -208,7 +208,7 @@ function(zol_append_index target program output)
   cmake_parse_arguments(PARSE_ARGV 3 arg "" "WASM_SECTION" "")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=${program} -DINDEX=${ZOL_EDITION}/index.dat
-            -DLENGTH_HEADER=${ZOL_ROOT}/src/shell/Edition.h -DWASM_SECTION=${arg_WASM_SECTION}
+            -DLENGTH_HEADER=${ZOL_ROOT}/src/edition/Edition.h -DWASM_SECTION=${arg_WASM_SECTION}
             -DOUTPUT=${output} -P ${ZOL_ROOT}/cmake/AppendIndex.cmake
     VERBATIM)
 endfunction()

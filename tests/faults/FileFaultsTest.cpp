@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "FaultTools.h"
 #include "FolderSnapshot.h"
 #include "Mounts.h"
+#include "edition/Edition.h"
 #include "support/Navigation.h"
-#include "Processes.h"
 #include "support/PtySession.h"
 #include "support/Screens.h"
-#include "shell/Edition.h"
 #include "support/Workspace.h"
 
 namespace {

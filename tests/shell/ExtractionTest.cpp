@@ -6,10 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "edition/Edition.h"
 #include "host/headless/Recorder.h"
 #include "platform/Pc.h"
 #include "screen/Screen.h"
-#include "shell/Edition.h"
 #include "shell/Extraction.h"
 #include "shell/State.h"
 #include "support/Workspace.h"

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "shell/Edition.h"
+#include "edition/Edition.h"
 #include "support/Workspace.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "support/Emulator.h"
 #include "host/headless/Headless.h"
+#include "support/Emulator.h"
 
 // The frames the headless host records for the keys, with the program file's copy in a folder of
 // its own (the built program when the file is empty).

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "edition/Edition.h"
 #include "host/RunMagazine.h"
 #include "platform/Dos.h"
-#include "shell/Edition.h"
 #include "shell/State.h"
 
 namespace Headless {
