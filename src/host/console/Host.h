@@ -11,6 +11,7 @@
 
 #include "host/ExitCodes.h"
 #include "host/console/CellScreen.h"
+#include "host/console/ColourTable.h"
 #include "host/console/Device.h"
 #include "host/console/OutputChoice.h"
 #include "platform/Pc.h"
@@ -86,6 +87,7 @@ class ConsoleHost final : public Pc::Host {
   Device& console_;
   TextScreen* text_;
   CellScreen cells_;
+  ColourTable colours_;  // knows whether the console shows the VGA's colours
   WindowArea window_;
   bool tooSmall_ = false;
   bool noticeShown_ = false;
