@@ -54,15 +54,40 @@ else()
   list(APPEND ZOL_DISK_SOURCES ${ZOL_ROOT}/src/disk/PosixFiles.cpp)
 endif()
 
+# The table of layers, read once for the whole build.
+include(${CMAKE_CURRENT_LIST_DIR}/LayerTable.cmake)
+zol_read_layer_table(${ZOL_ROOT}/ARCHITECTURE.md)
+
+# Fails the configuration when the library of a layer (its folder of src/) would link a layer's
+# library that the table does not let it reach; remembers the library's layer for those that
+# link it later.
+function(zol_check_layer_uses library folder uses)
+  if(NOT folder IN_LIST ZOL_LAYERS)
+    message(FATAL_ERROR "${library}: src/${folder} is no layer of ARCHITECTURE.md's table")
+  endif()
+  foreach(use IN LISTS uses)
+    get_property(used GLOBAL PROPERTY ZOL_LAYER_OF_${use})
+    if(NOT used)
+      message(FATAL_ERROR "${library} links ${use}, which is no layer's library (declared first)")
+    endif()
+    if(NOT used IN_LIST ZOL_REACH_${folder})
+      message(FATAL_ERROR "${library} (${folder}) may not use ${used}: see the table of layers "
+                          "in ARCHITECTURE.md")
+    endif()
+  endforeach()
+  set_property(GLOBAL PROPERTY ZOL_LAYER_OF_${library} ${folder})
+endfunction()
+
 # Declares the library of a layer, zol<name>: the sources of its folder of src/ (FOLDER, else the
 # name; EXCLUDE leaves some out) and SOURCES, linking only the layers it may use (USES; what links
-# a layer gets those too). ARCHITECTURE.md's table of layers is the law; tests/Layers.cmake holds
-# every include to it.
+# a layer gets those too). ARCHITECTURE.md's table of layers is the law: a use it does not allow
+# fails here, and tests/layers/Layers.cmake holds every include to it.
 function(zol_layer name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "FOLDER" "SOURCES;USES;EXCLUDE")
   if(NOT arg_FOLDER)
     set(arg_FOLDER ${name})
   endif()
+  zol_check_layer_uses(zol${name} ${arg_FOLDER} "${arg_USES}")
   file(GLOB sources CONFIGURE_DEPENDS ${ZOL_ROOT}/src/${arg_FOLDER}/*.cpp)
   foreach(excluded IN LISTS arg_EXCLUDE)
     list(REMOVE_ITEM sources ${ZOL_ROOT}/src/${arg_FOLDER}/${excluded})
