@@ -145,45 +145,27 @@ int LastError() {
   return errno;
 }
 
-}  // namespace System
+// Each errno value that tells one of the troubles; any other is another trouble.
+constexpr struct {
+  int Error;
+  Trouble Told;
+} Troubles[] = {{ENOENT, Trouble::NotFound},     {ENOTDIR, Trouble::NoPath},
+                {ENAMETOOLONG, Trouble::NoPath}, {EMFILE, Trouble::TooManyFiles},
+                {ENFILE, Trouble::TooManyFiles}, {EACCES, Trouble::Refused},
+                {EPERM, Trouble::Refused},       {EROFS, Trouble::Refused},
+                {EISDIR, Trouble::Refused},      {ELOOP, Trouble::Refused},
+                {ETXTBSY, Trouble::Refused},     {EBUSY, Trouble::Refused},
+                {EEXIST, Trouble::Refused},      {EBADF, Trouble::NoHandle},
+                {ENOSPC, Trouble::DiskFull},     {EDQUOT, Trouble::DiskFull},
+                {EFBIG, Trouble::DiskFull}};
 
-ErrorCode ErrorCodeFor(int systemError, CallKind call) {
-  // One table for every call: what a DOS program would have been told for the same trouble.
-  switch (call) {
-    case CallKind::Read:
-      return DiskReadError;
-    case CallKind::Write:
-      return DiskWriteError;
-    default:
-      break;
+Trouble TroubleOf(int systemError) {
+  for (const auto& row : Troubles) {
+    if (row.Error == systemError) return row.Told;
   }
-  switch (systemError) {
-    case ENOENT:
-      return FileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-      return PathNotFound;
-    case EMFILE:
-    case ENFILE:
-      return TooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ELOOP:
-    case ETXTBSY:
-    case EBUSY:
-    case EEXIST:
-      return AccessDenied;
-    case EBADF:
-      return InvalidHandle;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return call == CallKind::Close ? DiskWriteError : AccessDenied;
-    default:
-      return GeneralFailure;
-  }
+  return Trouble::Other;
 }
+
+}  // namespace System
 
 }  // namespace Dos

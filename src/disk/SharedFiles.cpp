@@ -192,6 +192,31 @@ bool LastHolder() {
 
 }  // namespace
 
+ErrorCode ErrorCodeFor(int systemError, CallKind call) {
+  // One table for every call: what a DOS program would have been told for the same trouble. A
+  // read or write fails as such whatever the cause; a full disk is a failed write where the
+  // close writes, and refuses anything else.
+  if (call == CallKind::Read) return DiskReadError;
+  if (call == CallKind::Write) return DiskWriteError;
+  switch (System::TroubleOf(systemError)) {
+    case System::Trouble::NotFound:
+      return FileNotFound;
+    case System::Trouble::NoPath:
+      return PathNotFound;
+    case System::Trouble::TooManyFiles:
+      return TooManyOpenFiles;
+    case System::Trouble::Refused:
+      return AccessDenied;
+    case System::Trouble::NoHandle:
+      return InvalidHandle;
+    case System::Trouble::DiskFull:
+      return call == CallKind::Close ? DiskWriteError : AccessDenied;
+    case System::Trouble::Other:
+      break;
+  }
+  return GeneralFailure;
+}
+
 ErrorCode OpenForReading(const char* name, FileHandle& file) {
   return OpenInSlot(name, System::OpenFor::Reading, CallKind::Open, file);
 }

@@ -85,4 +85,9 @@ bool RemoveHeld(const char* name, File held);
 // The system's error of the last call that failed (errno; on Windows, GetLastError).
 int LastError();
 
+// What a system error tells, for the DOS code of it (Dos::ErrorCodeFor): the name or its folder
+// not found, too many files open, access refused, a handle that is none, the disk full, or other.
+enum class Trouble { NotFound, NoPath, TooManyFiles, Refused, NoHandle, DiskFull, Other };
+Trouble TroubleOf(int systemError);
+
 }  // namespace Dos::System

@@ -221,50 +221,41 @@ int LastError() {
   return static_cast<int>(GetLastError());
 }
 
-}  // namespace System
+// Each Win32 error that tells one of the troubles, beside the POSIX disk's errno values for the
+// same; any other is another trouble.
+constexpr DWORD ErrorDiskQuotaExceeded = 1295;  // ERROR_DISK_QUOTA_EXCEEDED
+constexpr struct {
+  DWORD Error;
+  Trouble Told;
+} Troubles[] = {{ERROR_FILE_NOT_FOUND, Trouble::NotFound},
+                {ERROR_PATH_NOT_FOUND, Trouble::NoPath},
+                {ERROR_INVALID_NAME, Trouble::NoPath},
+                {ERROR_BAD_PATHNAME, Trouble::NoPath},
+                {ERROR_FILENAME_EXCED_RANGE, Trouble::NoPath},
+                {ERROR_DIRECTORY, Trouble::NoPath},
+                {ERROR_TOO_MANY_OPEN_FILES, Trouble::TooManyFiles},
+                {ERROR_ACCESS_DENIED, Trouble::Refused},
+                {ERROR_SHARING_VIOLATION, Trouble::Refused},
+                {ERROR_LOCK_VIOLATION, Trouble::Refused},
+                {ERROR_WRITE_PROTECT, Trouble::Refused},
+                {ERROR_FILE_EXISTS, Trouble::Refused},
+                {ERROR_ALREADY_EXISTS, Trouble::Refused},
+                {ERROR_CANT_ACCESS_FILE, Trouble::Refused},
+                {ERROR_CANT_RESOLVE_FILENAME, Trouble::Refused},
+                {ERROR_DELETE_PENDING, Trouble::Refused},
+                {ERROR_INVALID_HANDLE, Trouble::NoHandle},
+                {ERROR_DISK_FULL, Trouble::DiskFull},
+                {ERROR_HANDLE_DISK_FULL, Trouble::DiskFull},
+                {ErrorDiskQuotaExceeded, Trouble::DiskFull},
+                {ERROR_FILE_TOO_LARGE, Trouble::DiskFull}};
 
-// The Win32 error of a failed call (GetLastError), in the same table as the POSIX disk's errno.
-ErrorCode ErrorCodeFor(int systemError, CallKind call) {
-  constexpr DWORD ErrorDiskQuotaExceeded = 1295;  // ERROR_DISK_QUOTA_EXCEEDED
-  switch (call) {
-    case CallKind::Read:
-      return DiskReadError;
-    case CallKind::Write:
-      return DiskWriteError;
-    default:
-      break;
+Trouble TroubleOf(int systemError) {
+  for (const auto& row : Troubles) {
+    if (row.Error == static_cast<DWORD>(systemError)) return row.Told;
   }
-  switch (static_cast<DWORD>(systemError)) {
-    case ERROR_FILE_NOT_FOUND:
-      return FileNotFound;
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-    case ERROR_FILENAME_EXCED_RANGE:
-    case ERROR_DIRECTORY:
-      return PathNotFound;
-    case ERROR_TOO_MANY_OPEN_FILES:
-      return TooManyOpenFiles;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_WRITE_PROTECT:
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-    case ERROR_CANT_ACCESS_FILE:
-    case ERROR_CANT_RESOLVE_FILENAME:
-    case ERROR_DELETE_PENDING:
-      return AccessDenied;
-    case ERROR_INVALID_HANDLE:
-      return InvalidHandle;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-    case ErrorDiskQuotaExceeded:
-    case ERROR_FILE_TOO_LARGE:
-      return call == CallKind::Close ? DiskWriteError : AccessDenied;
-    default:
-      return GeneralFailure;
-  }
+  return Trouble::Other;
 }
+
+}  // namespace System
 
 }  // namespace Dos
