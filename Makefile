@@ -54,19 +54,19 @@ test-sanitized:
 
 # `make web` builds the web edition into $(WEB_BUILD)/site/: the art converter and the glyph
 # table's generator are built and run natively, and so are (in $(BUILD)) ansrender, which renders
-# the icons, and the native reader with zol-web-screens (among the tests' tools, so with them),
-# which record the boot picture the page shows before its module arrives; the reader itself is
-# built by emscripten.
+# the icons, and the native reader with the headless host's recorder (zol-headless-frames), which
+# record the boot picture the page shows before its module arrives; the reader itself is built by
+# emscripten.
 web:
-	$(SETUP) build test web
+	$(SETUP) build web
 	cmake -S tools -B $(WEB_BUILD)/tools -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(WEB_BUILD)/tools -j $(JOBS) --target ansconv zolglyphs
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_TESTS=ON >/dev/null
-	cmake --build $(BUILD) -j $(JOBS) --target ansrender zol-reader zol-web-screens
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target ansrender zol-reader zol-headless-frames
 	emcmake cmake -S src/host/web -B $(WEB_BUILD)/wasm -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON \
 	  -DZOL_NATIVE_TOOLS=$(CURDIR)/$(WEB_BUILD)/tools -DZOL_SITE=$(CURDIR)/$(WEB_BUILD)/site \
 	  -DZOL_ANSRENDER=$(CURDIR)/$(BUILD)/tools/ansrender/ansrender \
-	  -DZOL_SCREENS=$(CURDIR)/$(BUILD)/tests/host/web/zol-web-screens \
+	  -DZOL_FRAMES=$(CURDIR)/$(BUILD)/zol-headless-frames \
 	  -DZOL_NATIVE_READER=$(CURDIR)/$(BUILD)/Zol-05.Exe >/dev/null
 	cmake --build $(WEB_BUILD)/wasm -j $(JOBS)
 
@@ -75,7 +75,7 @@ web:
 test-web: web
 	$(SETUP) build test web browsers
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON -DZOL_TESTS=ON >/dev/null
-	cmake --build $(BUILD) -j $(JOBS) --target zol-reader zol-web-screens ansrender
+	cmake --build $(BUILD) -j $(JOBS) --target zol-reader zol-headless-frames ansrender
 	cd tests/host/web/browser && ZOL_SITE=$(CURDIR)/$(WEB_BUILD)/site ZOL_NATIVE_BUILD=$(CURDIR)/$(BUILD) \
 	  node --test --test-reporter=tap
 
@@ -113,7 +113,7 @@ test-windows:
 	       "g++-mingw-w64-x86-64-posix wine wine64)"; exit 0; fi; \
 	$(MAKE) windows && \
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON -DZOL_TESTS=ON >/dev/null && \
-	cmake --build $(BUILD) -j $(JOBS) --target zol-reader zol-web-screens && \
+	cmake --build $(BUILD) -j $(JOBS) --target zol-reader zol-headless-frames && \
 	cmake -S src/host/console -B $(WINDOWS_BUILD) -DZOL_NATIVE_BUILD=$(CURDIR)/$(BUILD) >/dev/null && \
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) && \
 	{ [ -e $(WINE_PREFIX)/system.reg ] || WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all wineboot -i; } && \
@@ -185,11 +185,12 @@ deb-arm64: cross-tools
 	cd build-arm64 && cpack -G DEB
 	@ls build-arm64/package/zol_*_arm64.deb
 
-# The native reader and its frame recorder give the frames the other machines' must equal.
+# The native reader and its recorder of the headless frames give the frames the other machines'
+# must equal.
 test-cross: cross-tools
 	$(SETUP) test cross-test
 	cmake -S . -B $(BUILD) -DZOL_TESTS=ON >/dev/null
-	cmake --build $(BUILD) -j $(JOBS) --target zol-reader zol-web-screens
+	cmake --build $(BUILD) -j $(JOBS) --target zol-reader zol-headless-frames
 	$(call cross-test,arm64)
 	$(call cross-test,s390x)
 

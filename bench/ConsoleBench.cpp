@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "edition/Edition.h"
 #include "host/console/CellScreen.h"
 #include "host/console/FakeConsole.h"
 #include "host/console/VtScreen.h"
-#include "shell/Edition.h"
 #include "support/Workspace.h"
 
 namespace {

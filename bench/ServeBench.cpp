@@ -20,8 +20,8 @@
 
 #include "Callers.h"
 #include "Processes.h"
-#include "support/PtySession.h"
 #include "SshServer.h"
+#include "support/PtySession.h"
 
 namespace {
 

@@ -16,7 +16,7 @@ add_custom_command(
   COMMAND ${CMAKE_STRIP} --remove-section=.comment --remove-section=.note
           -o ${ZOL_STAGED}/reader.stripped $<TARGET_FILE:zol-reader>
   COMMAND ${CMAKE_COMMAND} -DPROGRAM=${ZOL_STAGED}/reader.stripped -DINDEX=${ZOL_EDITION}/index.dat
-          -DLENGTH_HEADER=${CMAKE_SOURCE_DIR}/src/shell/Edition.h
+          -DLENGTH_HEADER=${CMAKE_SOURCE_DIR}/src/edition/Edition.h
           -DOUTPUT=${ZOL_STAGED}/Zol-05.Exe -P ${CMAKE_SOURCE_DIR}/cmake/AppendIndex.cmake
   COMMAND ${CMAKE_STRIP} --remove-section=.comment --remove-section=.note
           -o ${ZOL_STAGED}/zol $<TARGET_FILE:zol>

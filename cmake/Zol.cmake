@@ -44,23 +44,50 @@ function(zol_program target)
   target_link_libraries(${target} PRIVATE zoldisk)
 endfunction()
 
-# The disk behind the PC's file calls on this build's system.
-set(ZOL_DISK_SOURCES ${ZOL_ROOT}/src/disk/LockWait.cpp ${ZOL_ROOT}/src/disk/Pace.cpp)
+# The disk behind the PC's file calls: its handle table and rules of sharing, and the system's
+# own calls they are written over, this build's system's.
+set(ZOL_DISK_SOURCES ${ZOL_ROOT}/src/disk/LockWait.cpp ${ZOL_ROOT}/src/disk/Pace.cpp
+                     ${ZOL_ROOT}/src/disk/SharedFiles.cpp)
 if(WIN32)
-  list(APPEND ZOL_DISK_SOURCES ${ZOL_ROOT}/src/disk/Win32Disk.cpp)
+  list(APPEND ZOL_DISK_SOURCES ${ZOL_ROOT}/src/disk/Win32Files.cpp)
 else()
-  list(APPEND ZOL_DISK_SOURCES ${ZOL_ROOT}/src/disk/PosixDisk.cpp)
+  list(APPEND ZOL_DISK_SOURCES ${ZOL_ROOT}/src/disk/PosixFiles.cpp)
 endif()
+
+# The table of layers, read once for the whole build.
+include(${CMAKE_CURRENT_LIST_DIR}/LayerTable.cmake)
+zol_read_layer_table(${ZOL_ROOT}/ARCHITECTURE.md)
+
+# Fails the configuration when the library of a layer (its folder of src/) would link a layer's
+# library that the table does not let it reach; remembers the library's layer for those that
+# link it later.
+function(zol_check_layer_uses library folder uses)
+  if(NOT folder IN_LIST ZOL_LAYERS)
+    message(FATAL_ERROR "${library}: src/${folder} is no layer of ARCHITECTURE.md's table")
+  endif()
+  foreach(use IN LISTS uses)
+    get_property(used GLOBAL PROPERTY ZOL_LAYER_OF_${use})
+    if(NOT used)
+      message(FATAL_ERROR "${library} links ${use}, which is no layer's library (declared first)")
+    endif()
+    if(NOT used IN_LIST ZOL_REACH_${folder})
+      message(FATAL_ERROR "${library} (${folder}) may not use ${used}: see the table of layers "
+                          "in ARCHITECTURE.md")
+    endif()
+  endforeach()
+  set_property(GLOBAL PROPERTY ZOL_LAYER_OF_${library} ${folder})
+endfunction()
 
 # Declares the library of a layer, zol<name>: the sources of its folder of src/ (FOLDER, else the
 # name; EXCLUDE leaves some out) and SOURCES, linking only the layers it may use (USES; what links
-# a layer gets those too). ARCHITECTURE.md's table of layers is the law; tests/Layers.cmake holds
-# every include to it.
+# a layer gets those too). ARCHITECTURE.md's table of layers is the law: a use it does not allow
+# fails here, and tests/layers/Layers.cmake holds every include to it.
 function(zol_layer name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "FOLDER" "SOURCES;USES;EXCLUDE")
   if(NOT arg_FOLDER)
     set(arg_FOLDER ${name})
   endif()
+  zol_check_layer_uses(zol${name} ${arg_FOLDER} "${arg_USES}")
   file(GLOB sources CONFIGURE_DEPENDS ${ZOL_ROOT}/src/${arg_FOLDER}/*.cpp)
   foreach(excluded IN LISTS arg_EXCLUDE)
     list(REMOVE_ITEM sources ${ZOL_ROOT}/src/${arg_FOLDER}/${excluded})
@@ -98,7 +125,17 @@ function(zol_add_magazine generated)
   zol_target(zoldisk)
 
   zol_layer(hosts FOLDER host EXCLUDE Main.cpp USES zolshell)
-  zol_layer(headless FOLDER host/headless USES zolhosts)
+  zol_layer(headless FOLDER host/headless EXCLUDE RecorderMain.cpp USES zolhosts)
+endfunction()
+
+# zol-headless-frames, the headless host's recorder of the screens (of a run of keys, or of the
+# boot), which the tests of the other hosts and machines compare with; at the top of every build
+# folder, so that one build finds another's.
+function(zol_add_frame_recorder)
+  add_executable(zol-headless-frames ${ZOL_ROOT}/src/host/headless/RecorderMain.cpp)
+  target_link_libraries(zol-headless-frames PRIVATE zolheadless)
+  zol_program(zol-headless-frames)
+  set_target_properties(zol-headless-frames PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()
 
 # The terminal's portable half: VT sequences out, keys in, for the POSIX terminal and the Windows
@@ -198,7 +235,7 @@ function(zol_append_index target program output)
   cmake_parse_arguments(PARSE_ARGV 3 arg "" "WASM_SECTION" "")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=${program} -DINDEX=${ZOL_EDITION}/index.dat
-            -DLENGTH_HEADER=${ZOL_ROOT}/src/shell/Edition.h -DWASM_SECTION=${arg_WASM_SECTION}
+            -DLENGTH_HEADER=${ZOL_ROOT}/src/edition/Edition.h -DWASM_SECTION=${arg_WASM_SECTION}
             -DOUTPUT=${output} -P ${ZOL_ROOT}/cmake/AppendIndex.cmake
     VERBATIM)
 endfunction()

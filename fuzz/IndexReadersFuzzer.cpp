@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "FuzzFolder.h"
+#include "edition/Edition.h"
 #include "host/headless/Headless.h"
 #include "index/IndexReaders.h"
 #include "platform/Pc.h"
-#include "shell/Edition.h"
 #include "shell/State.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "FuzzFolder.h"
+#include "edition/Edition.h"
 #include "host/headless/Headless.h"
-#include "shell/Edition.h"
 
 namespace {
 

@@ -24,7 +24,7 @@ packages[build]="
   /usr/include/png.h:libpng-dev
   dpkg-shlibdeps:dpkg-dev
   file:file"
-why[test]="the test suites: GoogleTest with GMock, libvterm, strace, Xvfb for the window, lintian"
+why[test]="the test suites: GoogleTest with GMock, libvterm, strace, Xvfb, lintian, clang-format 14"
 packages[test]="
   /usr/include/gtest/gtest.h:libgtest-dev
   /usr/include/gmock/gmock.h:libgmock-dev
@@ -34,7 +34,8 @@ packages[test]="
   xdotool:xdotool
   xwd:x11-apps
   strace:strace
-  lintian:lintian"
+  lintian:lintian
+  clang-format-14:clang-format-14"
 why[terminals]="the tests in real terminals: tmux, GNU screen, xterm, pterm, mlterm, VTE, rxvt-unicode, st"
 # x11-utils answers xterm's recommendation (luit or it) before luit does: luit breaks x11-utils,
 # which chromium needs, and apt would not install chromium beside it.

@@ -30,5 +30,5 @@ void RunMagazineOn(Pc::Host& host, DiskPace pace) {
   Prepared = nullptr;  // the next run starts from a fresh PC again
   Dos::SetByteTransferDelay(pace == DiskPace::Pc ? Dos::PcDiskByteMicroseconds : 0);
   Dos::SetWaitRound(AnswerWhileTheDiskWaits, nullptr);
-  RunMagazine();
+  RunProgram();
 }

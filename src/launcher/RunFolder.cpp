@@ -11,14 +11,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "edition/Edition.h"
+
 namespace Launcher {
 
 namespace {
 
-constexpr const char* ProgramName = "Zol-05.Exe";
-constexpr const char* IndexName = "Zol5.Dat";  // what the reader extracts there
-constexpr const char* NamePrefix = "zol.";     // the run folders' names: zol. and six letters
-constexpr std::size_t NameLetters = 6;         // or digits, as mkdtemp makes them
+constexpr const char* ProgramName = ExecutableName;
+constexpr const char* IndexName = IndexFileName;  // what the reader extracts there
+constexpr const char* NamePrefix = "zol.";        // the run folders' names: zol. and six letters
+constexpr std::size_t NameLetters = 6;            // or digits, as mkdtemp makes them
 
 // The run folder's descriptor, whose lock says that a run uses it; -1 before there is one. Not
 // closed on exec: the reader holds the lock too, should the launcher be killed before it.

@@ -1,7 +1,7 @@
 // The PC that the magazine runs on: colour and mode 7 text memory, the two BIOS values the display
 // reports, the hardware cursor, the keyboard buffer, the break flag and the end of the program.
-// Nothing here knows how the PC is shown; a host (terminal or headless) brings it to a real
-// machine.
+// Nothing here knows how the PC is shown; a host (the terminal, a window, the page, the Windows
+// console, or the headless host of the tests) brings it to a real machine.
 #pragma once
 
 #include <csignal>

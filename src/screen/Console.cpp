@@ -10,8 +10,9 @@ std::uint8_t TextAttribute = 0;
 
 namespace {
 
-constexpr int WindowColumns = 80;
-constexpr int WindowRows = 25;
+// The console's window: the whole of the PC's screen.
+constexpr int ConsoleColumns = Pc::ScreenColumns;
+constexpr int ConsoleRows = Pc::ScreenRows;
 
 // The scan code of the extended key whose 0 ReadKey returned last; 0 when none is held back.
 std::uint8_t HeldScanCode = 0;
@@ -24,10 +25,10 @@ std::uint8_t* ConsoleMemory() {
 // Moves rows 2-25 up to rows 1-24 and fills row 25 with spaces in TextAttribute.
 void ScrollWindowUp() {
   std::uint8_t* memory = ConsoleMemory();
-  const int rowBytes = WindowColumns * 2;
-  std::memmove(memory, memory + rowBytes, static_cast<std::size_t>((WindowRows - 1) * rowBytes));
-  std::uint8_t* last = memory + (WindowRows - 1) * rowBytes;
-  for (int column = 0; column < WindowColumns; column++) {
+  const int rowBytes = ConsoleColumns * 2;
+  std::memmove(memory, memory + rowBytes, static_cast<std::size_t>((ConsoleRows - 1) * rowBytes));
+  std::uint8_t* last = memory + (ConsoleRows - 1) * rowBytes;
+  for (int column = 0; column < ConsoleColumns; column++) {
     last[column * 2] = ' ';
     last[column * 2 + 1] = TextAttribute;
   }
@@ -35,9 +36,9 @@ void ScrollWindowUp() {
 
 // Moves the cursor one row down, scrolling the window when it would leave the last row.
 void LineFeed(int& row) {
-  if (row + 1 >= WindowRows) {
+  if (row + 1 >= ConsoleRows) {
     ScrollWindowUp();
-    row = WindowRows - 1;
+    row = ConsoleRows - 1;
   } else {
     row++;
   }
@@ -45,7 +46,7 @@ void LineFeed(int& row) {
 
 // Stores one character with TextAttribute in the cell at (column, row), counted from 0.
 void StoreCharacter(int column, int row, char c) {
-  std::uint8_t* cell = ConsoleMemory() + (row * WindowColumns + column) * 2;
+  std::uint8_t* cell = ConsoleMemory() + (row * ConsoleColumns + column) * 2;
   cell[0] = static_cast<std::uint8_t>(c);
   cell[1] = TextAttribute;
 }
@@ -71,7 +72,7 @@ void WriteCharacters(TextView text) {
         break;
       default:
         StoreCharacter(column, row, c);
-        if (++column == WindowColumns) {
+        if (++column == ConsoleColumns) {
           column = 0;
           LineFeed(row);
         }
@@ -99,7 +100,7 @@ void StartConsole() {
     Pc::Hardware.Columns = 80;
   }
   const std::uint8_t* underCursor =
-      ConsoleMemory() + (Pc::Hardware.CursorRow * WindowColumns + Pc::Hardware.CursorColumn) * 2;
+      ConsoleMemory() + (Pc::Hardware.CursorRow * ConsoleColumns + Pc::Hardware.CursorColumn) * 2;
   TextAttribute = static_cast<std::uint8_t>(underCursor[1] & 0x7F);
 }
 
@@ -127,7 +128,7 @@ void WriteLine(TextView text) {
 
 void ClearScreen() {
   std::uint8_t* memory = ConsoleMemory();
-  for (int cell = 0; cell < WindowColumns * WindowRows; cell++) {
+  for (int cell = 0; cell < ConsoleColumns * ConsoleRows; cell++) {
     memory[cell * 2] = ' ';
     memory[cell * 2 + 1] = TextAttribute;
   }

@@ -1,10 +1,10 @@
 // The index file's extraction: one read and one write per byte, the bar drawn before each byte.
 #include "shell/Extraction.h"
 
+#include "edition/Edition.h"
 #include "platform/Dos.h"
 #include "screen/RunError.h"
 #include "screen/Screen.h"
-#include "shell/Edition.h"
 
 namespace {
 

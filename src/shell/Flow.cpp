@@ -1,6 +1,7 @@
 // The program flow: start-up, the main menu, the loop between a section's article list and the
 // viewer, shutdown, and leaving while the disk waits.
 #include "art/Art.h"
+#include "edition/Edition.h"
 #include "index/IndexReaders.h"
 #include "list/ArticleList.h"
 #include "platform/Dos.h"
@@ -8,7 +9,6 @@
 #include "screen/KeyCodes.h"
 #include "screen/RunError.h"
 #include "screen/Screen.h"
-#include "shell/Edition.h"
 #include "shell/Extraction.h"
 #include "shell/Program.h"
 #include "shell/SectionTable.h"
@@ -109,7 +109,7 @@ void LeaveIfAskedWhileWaiting() {
   EndUnderClosingPicture();
 }
 
-void RunMagazine() {
+void RunProgram() {
   StartConsole();
   StartUp();
   for (;;) {

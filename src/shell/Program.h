@@ -3,7 +3,7 @@
 
 // Runs the whole program: console start, start-up, main menu, sections, viewer, shutdown. It ends
 // through the PC's end of program (Pc::EndProgram) and never returns.
-[[noreturn]] void RunMagazine();
+[[noreturn]] void RunProgram();
 
 // Runs the main menu until Enter or Escape; then LastKey holds the key and Choice the item.
 void RunMainMenu();

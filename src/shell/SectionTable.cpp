@@ -2,8 +2,15 @@
 // that travels with the program.
 #include "shell/SectionTable.h"
 
+#include "edition/Edition.h"
+
 const SectionTableRow SectionTable[MenuItems + 1] = {
-    {0, "", nullptr, 0},         {14, " intr0 ", "intro", 3}, {15, "art1cls", "arti", 8},
-    {16, "1ntrvws", "inter", 2}, {17, "rev1ews", "packs", 8}, {18, "artw0rk", "asc11", 14},
-    {19, "  bbs  ", "bb5", 8},   {20, "  x1t  ", nullptr, 0},
+    {0, "", nullptr, 0},
+    {14, " intr0 ", SectionKeys[0], 3},
+    {15, "art1cls", SectionKeys[1], 8},
+    {16, "1ntrvws", SectionKeys[2], 2},
+    {17, "rev1ews", SectionKeys[3], 8},
+    {18, "artw0rk", SectionKeys[4], 14},
+    {19, "  bbs  ", SectionKeys[5], 8},
+    {20, "  x1t  ", nullptr, 0},
 };

@@ -61,21 +61,21 @@ void ApplyScrollKey(std::int16_t& top, std::uint8_t key) {
   if (key == KeyUp) {
     if (top > 0) top = static_cast<std::int16_t>(top - 1);
   } else if (key == KeyDown) {
-    if (top < height - 17) top = static_cast<std::int16_t>(top + 1);
+    if (top < height - WindowRows) top = static_cast<std::int16_t>(top + 1);
   } else if (key == KeyPageUp) {
-    top = top - 17 < 1 ? 0 : static_cast<std::int16_t>(top - 17);
+    top = top - WindowRows < 1 ? 0 : static_cast<std::int16_t>(top - WindowRows);
   } else if (key == KeyPageDown) {
-    top = top + 34 < height ? static_cast<std::int16_t>(top + 17)
-                            : static_cast<std::int16_t>(height - 17);
+    top = top + 2 * WindowRows < height ? static_cast<std::int16_t>(top + WindowRows)
+                                        : static_cast<std::int16_t>(height - WindowRows);
   } else if (key == KeyHome) {
     if (top > 0) top = 0;
   } else if (key == KeyEnd) {
-    if (top < height) top = static_cast<std::int16_t>(height - 17);
+    if (top < height) top = static_cast<std::int16_t>(height - WindowRows);
   }
 }
 
 void ShowPosition(std::int16_t lines, std::int16_t top) {
-  const double bottomRow = top + 17;
+  const double bottomRow = top + WindowRows;
   SetTextColor(7);
   MoveCursor(53, 7);
   WriteText(DecimalText(static_cast<std::int32_t>(bottomRow), 3));

@@ -1,4 +1,4 @@
-# The headless tour on both machines: runs zol-web-screens of the native build and of the build
+# The headless tour on both machines: runs zol-headless-frames of the native build and of the build
 # for the target (under its emulator) over the same keys, and over the boot, and compares every
 # frame they wrote byte for byte (the 4,000 bytes of cells of each key wait, the end, the boot's
 # growing bar). RUN names the file that sets NATIVE_COMMAND, TARGET_COMMAND (each the recorder

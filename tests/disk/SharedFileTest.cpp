@@ -1,65 +1,42 @@
-// The disk layer's created file shared by several readers of one folder, through its DOS calls:
-// the lock it holds, the bytes written in place beside others, the last one out removing it, and
-// the name changing hands between the open and the lock. The other readers are open files of the
-// test's own, each with a lock of its own (flock locks belong to open files, so they meet the
-// program's lock as another process's would).
-#include <fcntl.h>
+// The disk's created file shared by several readers of one folder, through its DOS calls, on
+// every system alike (the same suite runs natively and, in the Windows edition's build, under
+// Wine): the lock it holds, the bytes written in place beside others, the last one out removing
+// it, the name changing hands between the open and the lock, links refused, one file held at a
+// time, and a folder that cannot be opened. The other readers are open files of the test's own
+// with locks taken by the system's own calls (OtherReader.h).
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <system_error>
 
 #include "disk/DiskSeams.h"
+#include "disk/OtherReader.h"
 #include "platform/Dos.h"
 #include "support/Workspace.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
 const char* const Name = "Zol5.Dat";
 const std::string Index = "the table of contents, as it travels behind the program\r\n";
-
-// Another reader of the folder: an open file of the name with a lock of its own.
-class OtherReader {
- public:
-  // Opens the name and takes the lock (LOCK_SH or LOCK_EX) without waiting; Holds() tells.
-  OtherReader(const std::string& path, int lock) : fd_(open(path.c_str(), O_RDWR | O_CLOEXEC)) {
-    held_ = fd_ >= 0 && flock(fd_, lock | LOCK_NB) == 0;
-  }
-  ~OtherReader() { Leave(); }
-  OtherReader(const OtherReader&) = delete;
-  OtherReader& operator=(const OtherReader&) = delete;
-
-  bool Holds() const { return held_; }
-  // Ends: its lock goes with its open file.
-  void Leave() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-    held_ = false;
-  }
-
- private:
-  int fd_;
-  bool held_ = false;
-};
-
-// True when someone holds a lock on the file the name names: an exclusive lock is refused.
-bool SomeoneHolds(const std::string& path) {
-  const OtherReader probe(path, LOCK_EX);
-  return !probe.Holds();
-}
 
 // What the test's hook does at a step of taking the lock.
 std::function<void(Dos::Seams::LockStep)> AtLockStep;
 
 void OnLockStep(Dos::Seams::LockStep step, const char*) {
   if (AtLockStep) AtLockStep(step);
+}
+
+// Another program takes the file away from the name (as the last one out removing it; every
+// system lets a file that shares deleting move while open), leaving it under another name.
+void TakeNameAway(const Workspace& folder, const std::string& to = "Moved.Dat") {
+  fs::rename(folder.PathOf(Name), folder.PathOf(to));
 }
 
 class SharedFile : public ::testing::Test {
@@ -104,7 +81,7 @@ TEST_F(SharedFile, AloneItEmptiesTheFileSharesItAtOnceAndRemovesItAtTheEnd) {
   // waiting for it (it may be stopped in the middle of its copy), and no one takes it alone.
   for (std::size_t written = 0; written <= Index.size(); written++) {
     SCOPED_TRACE(written);
-    ASSERT_TRUE(OtherReader(Path(), LOCK_SH).Holds()) << "a newcomer is held up";
+    ASSERT_TRUE(OtherReader(Path(), false).Holds()) << "a newcomer is held up";
     ASSERT_TRUE(SomeoneHolds(Path()));
     if (written == Index.size()) break;
     ASSERT_EQ(Dos::WriteByte(file, static_cast<std::uint8_t>(Index[written])), Dos::Ok);
@@ -113,11 +90,14 @@ TEST_F(SharedFile, AloneItEmptiesTheFileSharesItAtOnceAndRemovesItAtTheEnd) {
   EXPECT_EQ(folder_.ReadFile(Name), Index);
 
   // Written, it stays shared: the index readers' opens and closes by name do not drop the
-  // program's lock.
+  // program's lock, and they read what it wrote.
   Dos::FileHandle reading;
   ASSERT_EQ(Dos::OpenForReading(Name, reading), Dos::Ok);
+  std::uint8_t first = 0;
+  EXPECT_EQ(Dos::ReadByte(reading, first), Dos::Ok);
+  EXPECT_EQ(first, static_cast<std::uint8_t>(Index[0]));
   ASSERT_EQ(Dos::Close(reading), Dos::Ok);
-  EXPECT_TRUE(OtherReader(Path(), LOCK_SH).Holds());
+  EXPECT_TRUE(OtherReader(Path(), false).Holds());
   EXPECT_TRUE(SomeoneHolds(Path()));
 
   ASSERT_EQ(Dos::Delete(Name), Dos::Ok);
@@ -125,18 +105,14 @@ TEST_F(SharedFile, AloneItEmptiesTheFileSharesItAtOnceAndRemovesItAtTheEnd) {
 }
 
 TEST_F(SharedFile, BesideAnotherReaderItWritesInPlaceAndLeavesTheFileToIt) {
-  folder_.WriteFile(Name, Index + "tail");
-  OtherReader running(Path(), LOCK_SH);
+  const std::string longer = Index + "and a tail that the program's copy does not have";
+  folder_.WriteFile(Name, longer);
+  OtherReader running(Path(), false);
   ASSERT_TRUE(running.Holds());
-  struct stat before {};
-  ASSERT_EQ(stat(Path().c_str(), &before), 0);
 
   // The other reader never sees the file shorter or changed while the bytes go over it.
-  Extract(Index, [&] { ASSERT_EQ(folder_.ReadFile(Name), Index + "tail"); });
+  Extract(Index, [&] { ASSERT_EQ(folder_.ReadFile(Name), longer); });
   EXPECT_EQ(folder_.ReadFile(Name), Index) << "the length is set to the bytes written";
-  struct stat after {};
-  ASSERT_EQ(stat(Path().c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, written over";
 
   ASSERT_EQ(Dos::Delete(Name), Dos::Ok);
   EXPECT_EQ(folder_.ReadFile(Name), Index) << "the file is left to the reader that still runs";
@@ -146,7 +122,7 @@ TEST_F(SharedFile, BesideAnotherReaderItWritesInPlaceAndLeavesTheFileToIt) {
 
 TEST_F(SharedFile, TheLastOneOutRemovesTheFileAndOnlyThen) {
   Extract(Index);
-  OtherReader newcomer(Path(), LOCK_SH);
+  OtherReader newcomer(Path(), false);
   ASSERT_TRUE(newcomer.Holds());
   // The newcomer ends first: the program is the last one out.
   newcomer.Leave();
@@ -154,27 +130,82 @@ TEST_F(SharedFile, TheLastOneOutRemovesTheFileAndOnlyThen) {
   EXPECT_FALSE(folder_.Has(Name));
 }
 
-TEST_F(SharedFile, ALeavingReaderTellsOfAFileGoneOrMadeADirectory) {
-  // As when alone: the file removed behind its back is not found, a directory is not deleted.
+TEST_F(SharedFile, ALeavingReaderTellsOfAFileGoneOrMadeADirectoryAndLeavesAnothersFile) {
+  // As when alone: the file gone from the name is not found, a directory is not deleted.
   Extract(Index);
-  ASSERT_EQ(unlink(Path().c_str()), 0);
+  TakeNameAway(folder_);
   EXPECT_EQ(Dos::Delete(Name), Dos::FileNotFound);
+  EXPECT_EQ(folder_.ReadFile("Moved.Dat"), Index) << "what the name lost is not removed";
 
   Extract(Index);
-  ASSERT_EQ(unlink(Path().c_str()), 0);
-  ASSERT_EQ(mkdir(Path().c_str(), 0755), 0);
+  TakeNameAway(folder_, "Moved2.Dat");
+  fs::create_directory(Path());
   EXPECT_EQ(Dos::Delete(Name), Dos::AccessDenied);
-  struct stat info {};
-  EXPECT_TRUE(lstat(Path().c_str(), &info) == 0 && S_ISDIR(info.st_mode));
-}
+  EXPECT_TRUE(fs::is_directory(Path()));
+  fs::remove(Path());
 
-TEST_F(SharedFile, AFileThatIsNoLongerItsOwnIsNotRemoved) {
+  // Someone else's file took the name while the program ran: it is left alone.
   Extract(Index);
-  // Someone else's file took the name while the program ran.
-  folder_.WriteFile("other", "someone else's");
-  ASSERT_EQ(rename(folder_.PathOf("other").c_str(), Path().c_str()), 0);
+  TakeNameAway(folder_, "Moved3.Dat");
+  folder_.WriteFile(Name, "someone else's");
   EXPECT_EQ(Dos::Delete(Name), Dos::Ok);
   EXPECT_EQ(folder_.ReadFile(Name), "someone else's");
+}
+
+TEST_F(SharedFile, LinksAreRefusedAndLeftAlone) {
+  folder_.WriteFile("victim", "precious");
+  fs::create_hard_link(folder_.PathOf("victim"), Path());
+  Dos::FileHandle file;
+  EXPECT_EQ(Dos::CreateForWriting(Name, file), Dos::AccessDenied) << "a hard link";
+  EXPECT_EQ(folder_.ReadFile("victim"), "precious");
+  fs::remove(Path());
+
+  // Symbolic links need a privilege on Windows that not every account has (and Wine only says it
+  // made one): the case is tried where one was really made.
+  std::error_code error;
+  fs::create_symlink("victim", Path(), error);
+  if (!error && fs::is_symlink(fs::symlink_status(Path()))) {
+    EXPECT_EQ(Dos::CreateForWriting(Name, file), Dos::AccessDenied) << "a symbolic link";
+    EXPECT_EQ(folder_.ReadFile("victim"), "precious");
+  }
+}
+
+TEST_F(SharedFile, OneFileIsHeldAtATime) {
+  // A second name created while one is held is refused: the first keeps its rules to the end.
+  Extract(Index);
+  Dos::FileHandle second;
+  EXPECT_EQ(Dos::CreateForWriting("Other.Dat", second), Dos::AccessDenied);
+  EXPECT_FALSE(folder_.Has("Other.Dat"));
+  OtherReader newcomer(Path(), false);
+  ASSERT_TRUE(newcomer.Holds());
+  ASSERT_EQ(Dos::Delete(Name), Dos::Ok);
+  EXPECT_EQ(folder_.ReadFile(Name), Index) << "still shared with the newcomer, and left to it";
+  newcomer.Leave();
+  EXPECT_FALSE(SomeoneHolds(Path())) << "the program let go of it";
+
+  // Once let go, another may be created and held; the same name again is the same file.
+  Extract("other bytes");
+  Extract("other bytes");
+  ASSERT_EQ(Dos::Delete(Name), Dos::Ok);
+  EXPECT_FALSE(folder_.Has(Name));
+}
+
+TEST_F(SharedFile, AFolderThatCannotBeOpenedIsAnErrorNeverTheWorkingDirectory) {
+  const fs::path working = fs::current_path();
+  fs::current_path(folder_.Path());  // where a fall-back would write
+  Dos::SetCurrentDirectory(folder_.PathOf("Missing").c_str());
+  Dos::FileHandle file;
+  EXPECT_EQ(Dos::CreateForWriting(Name, file), Dos::PathNotFound);
+  EXPECT_EQ(Dos::OpenForReading(Name, file), Dos::PathNotFound);
+  folder_.WriteFile(Name, Index);
+  EXPECT_EQ(Dos::Delete(Name), Dos::PathNotFound);
+  EXPECT_EQ(folder_.ReadFile(Name), Index) << "the working directory's file is untouched";
+  fs::current_path(working);
+
+  // A folder chosen again works again.
+  Dos::SetCurrentDirectory(folder_.Path().c_str());
+  ASSERT_EQ(Dos::OpenForReading(Name, file), Dos::Ok);
+  EXPECT_EQ(Dos::Close(file), Dos::Ok);
 }
 
 // What the test's hook does in a round of the program's wait for the file.
@@ -191,7 +222,7 @@ TEST_F(SharedFile, WhileAnotherHoldsItAloneItWaitsInShortRoundsTheHostAnswering)
   // Another reader holds the file alone for a moment (emptying it, or removing it as the last
   // one out), stopped there: the program waits in rounds, and the host's hook is called in each.
   folder_.WriteFile(Name, "");
-  OtherReader alone(Path(), LOCK_EX);
+  OtherReader alone(Path(), true);
   ASSERT_TRUE(alone.Holds());
   Dos::SetWaitRound(OnWaitRound, nullptr);
   int rounds = 0;
@@ -209,7 +240,7 @@ TEST_F(SharedFile, WhileAnotherHoldsItAloneItWaitsInShortRoundsTheHostAnswering)
   // ends it there: the wait holds no one who wants to leave.
   ASSERT_EQ(Dos::Delete(Name), Dos::Ok);
   folder_.WriteFile(Name, "the other reader's");
-  OtherReader stopped(Path(), LOCK_EX);
+  OtherReader stopped(Path(), true);
   ASSERT_TRUE(stopped.Holds());
   rounds = 0;
   InWaitRound = [&] {
@@ -223,81 +254,71 @@ TEST_F(SharedFile, WhileAnotherHoldsItAloneItWaitsInShortRoundsTheHostAnswering)
   InWaitRound = nullptr;
 }
 
-// A row: what another reader does to the name at one step of taking the lock, and whether a
-// reader holds the file the name names afterwards, beside the program.
+// A row: what another reader does to the name at one step of taking the lock (the old file
+// always leaves the name for Moved.Dat), and whether a reader holds the file the name names
+// afterwards, beside the program.
 struct NameChange {
   const char* Name;
   Dos::Seams::LockStep Step;
-  std::function<void(const std::string& path)> Change;
+  std::function<void(const Workspace& folder)> Change;
   bool OtherStillHolds;  // the file now named is shared with another reader
 };
 
-// Holds the old file's reader, if the row has one, and the newcomer that creates it anew.
+// Holds the old file's reader, and the newcomer that creates the file anew where a row has one.
 std::unique_ptr<OtherReader> Running;
 std::unique_ptr<OtherReader> Newcomer;
 
 const NameChange NameChanges[] = {
     {"RemovedAfterTheOpen", Dos::Seams::LockStep::Opened,
-     [](const std::string& path) { ASSERT_EQ(unlink(path.c_str()), 0); }, false},
+     [](const Workspace& folder) { TakeNameAway(folder); }, false},
     {"ReplacedAfterTheOpen", Dos::Seams::LockStep::Opened,
-     [](const std::string& path) {
-       const std::string other = path + ".new";
-       FILE* file = std::fopen(other.c_str(), "wb");
-       ASSERT_NE(file, nullptr);
-       std::fputs("a stranger's bytes", file);
-       std::fclose(file);
-       ASSERT_EQ(rename(other.c_str(), path.c_str()), 0);
+     [](const Workspace& folder) {
+       TakeNameAway(folder);
+       folder.WriteFile(Name, "a stranger's bytes");
      },
      false},
     {"RemovedByTheLastOneOutWhileTheProgramWaits", Dos::Seams::LockStep::ExclusiveRefused,
-     [](const std::string& path) {
+     [](const Workspace& folder) {
        // The reader that held it leaves as the last one out does: removed, then let go.
-       ASSERT_EQ(unlink(path.c_str()), 0);
+       TakeNameAway(folder);
        Running->Leave();
      },
      false},
     {"RemovedAndCreatedAnewByANewcomer", Dos::Seams::LockStep::Opened,
-     [](const std::string& path) {
-       ASSERT_EQ(unlink(path.c_str()), 0);
-       FILE* file = std::fopen(path.c_str(), "wb");
-       ASSERT_NE(file, nullptr);
-       std::fputs(Index.c_str(), file);
-       std::fclose(file);
-       Newcomer = std::make_unique<OtherReader>(path, LOCK_SH);
+     [](const Workspace& folder) {
+       TakeNameAway(folder);
+       folder.WriteFile(Name, Index);
+       Newcomer = std::make_unique<OtherReader>(folder.PathOf(Name), false);
        ASSERT_TRUE(Newcomer->Holds());
      },
      true},
 };
+
+class NameChangesHands : public SharedFile, public ::testing::WithParamInterface<NameChange> {};
 
 // Names a row in test listings and failures.
 void PrintTo(const NameChange& row, std::ostream* out) {
   *out << row.Name;
 }
 
-class NameChangesHands : public SharedFile, public ::testing::WithParamInterface<NameChange> {};
-
 TEST_P(NameChangesHands, TheProgramOpensTheFileAgainAndHoldsTheOneNamed) {
   const NameChange& row = GetParam();
   const std::string oldBytes = "an older copy of the table";
   folder_.WriteFile(Name, oldBytes);
-  Running = std::make_unique<OtherReader>(Path(), LOCK_SH);
+  Running = std::make_unique<OtherReader>(Path(), false);
   ASSERT_TRUE(Running->Holds());
-  const int oldFile = open(Path().c_str(), O_RDONLY | O_CLOEXEC);  // to see what became of it
   int opens = 0;
   AtLockStep = [&](Dos::Seams::LockStep step) {
     if (step == Dos::Seams::LockStep::Opened) opens++;
     if (step != row.Step || opens != 1) return;
     if (row.Step == Dos::Seams::LockStep::Opened) Running->Leave();
-    row.Change(Path());
+    row.Change(folder_);
   };
 
   Extract(Index);
   EXPECT_EQ(opens, 2) << "the file is opened again once, after the name changed hands";
   EXPECT_EQ(folder_.ReadFile(Name), Index) << "the bytes went into the file now named";
-  char left[64] = {};
-  EXPECT_EQ(pread(oldFile, left, sizeof left, 0), static_cast<ssize_t>(oldBytes.size()));
-  EXPECT_EQ(std::string(left), oldBytes) << "the file the name lost was not touched";
-  close(oldFile);
+  EXPECT_EQ(folder_.ReadFile("Moved.Dat"), oldBytes) << "the file the name lost was not touched";
 
   // The program holds the file now named: no one else may take it alone.
   Running.reset();

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "FaultTools.h"
 #include "FolderSnapshot.h"
 #include "Mounts.h"
-#include "Processes.h"
-#include "shell/Edition.h"
+#include "edition/Edition.h"
 #include "support/Navigation.h"
 #include "support/PtySession.h"
 #include "support/Screens.h"

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "Processes.h"
+#include "FaultTools.h"
+#include "edition/Edition.h"
 #include "host/HostClock.h"
-#include "shell/Edition.h"
 #include "support/Navigation.h"
 #include "support/PtySession.h"
 #include "support/Screens.h"

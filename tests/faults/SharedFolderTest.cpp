@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Edition.h"
+#include "edition/Edition.h"
 #include "support/Navigation.h"
 #include "support/PtySession.h"
 #include "support/Screens.h"

@@ -3,9 +3,9 @@
 
 #include <initializer_list>
 
+#include "edition/Edition.h"
 #include "index/IndexReaders.h"
 #include "platform/Pc.h"
-#include "shell/Edition.h"
 #include "shell/State.h"
 #include "support/Workspace.h"
 

@@ -159,6 +159,16 @@ TEST(Ansrender, ARegionRendersThoseCellsAsTheWholeArtShowsThem) {
   const ToolRun beyond = Ansrender(folder, {"--region", "39,1,41,2", "art.ans"});
   EXPECT_EQ(beyond.ExitCode, 1);
   EXPECT_NE(beyond.Err.find("does not lie within its 40x2 cells"), std::string::npos) << beyond.Err;
+
+  // Every column the tool renders may be named, the widest art's last too.
+  AnsTest::SauceFields widest;
+  widest.Width = 1024;
+  widest.Lines = 1;
+  folder.Write("widest.ans", AnsTest::AnsFile("hello", widest));
+  const ToolRun last =
+      Ansrender(folder, {"--region", "1000,1,1024,1", "--out", "last.png", "widest.ans"});
+  ASSERT_EQ(last.ExitCode, 0) << last.Err;
+  EXPECT_EQ(Png(folder, "last.png").Width, 25 * 9);
 }
 
 TEST(Ansrender, TheEditionsPicturesRenderWholeAsTheReaderStoresThem) {
@@ -234,6 +244,13 @@ TEST(Ansrender, BadInputIsAClearErrorWithExitCodeOne) {
   AnsTest::SauceFields wide;
   wide.Width = 2000;
   AnsTest::SauceFields character;
+  AnsTest::SauceFields tall;  // a few bytes that claim far more rows than can be drawn
+  tall.Width = 1024;
+  tall.Lines = 65535;
+  AnsTest::SauceFields long8;  // drawable at scale 1, but not eight times as tall
+  long8.Lines = 8000;
+  folder.Write("tall.ans", AnsTest::AnsFile("hello", tall));
+  folder.Write("long.ans", AnsTest::AnsFile("hello", long8));
   folder.Write("cut.ans", "hello\x1ASAUCE00 too short");
   folder.Write("bitmap.ans", AnsTest::AnsFile("hello", bitmap));
   folder.Write("wide.ans", AnsTest::AnsFile("hello", wide));
@@ -252,6 +269,8 @@ TEST(Ansrender, BadInputIsAClearErrorWithExitCodeOne) {
       {{"cut.ans"}, "cut.ans", "not a SAUCE record"},
       {{"bitmap.ans"}, "bitmap.ans", "not character art"},
       {{"wide.ans"}, "wide.ans", "2000 columns wide"},
+      {{"tall.ans"}, "tall.ans", "65535 rows tall; ansrender renders 1 to 62500"},
+      {{"--scale", "8", "long.ans"}, "long.ans", "5760x1024000 pixels"},
       {{"empty.ans"}, "empty.ans", "draws no cells"},
       {{"odd.bin"}, "odd.bin", "not whole rows of 80 cells"},
       {{"ansi.bin"}, "ansi.bin", "not BinaryText"},

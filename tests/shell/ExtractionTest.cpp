@@ -6,9 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "edition/Edition.h"
+#include "host/headless/Recorder.h"
 #include "platform/Pc.h"
 #include "screen/Screen.h"
-#include "shell/Edition.h"
 #include "shell/Extraction.h"
 #include "shell/State.h"
 #include "support/Workspace.h"
@@ -117,6 +118,24 @@ TEST_F(Extraction, LeavesTheLabelAndTheFullBarOnTheBootPicture) {
   EXPECT_EQ(BarText(frame, 24), ":::::::::::::::: 100%^.-");
   EXPECT_EQ(frame.CursorColumn, 65);
   EXPECT_EQ(workspace.ReadFile(IndexFileName), EditionIndex());
+}
+
+TEST_F(Extraction, TheBootsRecordShowsTheBarGrowingOnItsPictureToTheFullBarAndLeavesNoFile) {
+  workspace.CopyBuiltProgram();
+  int exitCode = 0;
+  const std::vector<Frame> boot = Headless::RecordBoot(workspace.Path(), exitCode);
+  EXPECT_EQ(exitCode, -1) << "it stops at the menu's first key wait";
+  ASSERT_GE(boot.size(), 2u);
+  int last = -1;
+  for (const Frame& frame : boot) {
+    const int percent = Headless::BarPercentJustDrawn(frame);
+    EXPECT_GT(percent, last) << "each frame a new state of the bar";
+    last = percent;
+    EXPECT_EQ(frame.TextAt(17, 23, 24), "-.^extract1ng dat fil3- ");
+  }
+  EXPECT_EQ(BarText(boot.back(), 24), ":::::::::::::::: 100%^.-");
+  EXPECT_FALSE(workspace.Has(IndexFileName)) << "the copy is removed again";
+  EXPECT_TRUE(workspace.Has(ExecutableName));
 }
 
 TEST_F(Extraction, TakesTheLastBytesEvenWithMoreBehindTheIndex) {

@@ -57,7 +57,7 @@ TEST(Memory, ATourThroughEveryScreenAllocatesNothing) {
   int exitCode = -2;
   AllocationCounter::Start();
   try {
-    RunMagazine();
+    RunProgram();
   } catch (const Ended& ended) {
     exitCode = ended.Code;
   }

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "shell/Edition.h"
+#include "edition/Edition.h"
 #include "support/Workspace.h"
 #include "vt/RowFold.h"
 

@@ -12,8 +12,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "edition/Edition.h"
 #include "host/HostClock.h"
-#include "shell/Edition.h"
 
 namespace {
 

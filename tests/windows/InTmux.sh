@@ -3,9 +3,9 @@
 # main menu, Down and Enter show a list, Escape twice ends it with 0 and leaves no Zol5.Dat; and
 # Ctrl-C (which Wine's console gives the program as its break event) ends it with 255. Each
 # screen is compared, glyph for glyph, with the headless host's for the same keys (written by the
-# Windows build's zol-screens-text).
+# Windows build's zol-headless-frames, as text).
 #
-#   InTmux.sh ZOL-05.EXE ZOL-SCREENS-TEXT.EXE     (WINEPREFIX and WINEDEBUG set by the caller)
+#   InTmux.sh ZOL-05.EXE ZOL-HEADLESS-FRAMES.EXE     (WINEPREFIX and WINEDEBUG set by the caller)
 set -euo pipefail
 # The screens' boxes and blocks reach tmux only through a UTF-8 locale (else Wine and tmux show
 # them as '?'), and a fresh root shell sets none: the test sets its own.
@@ -19,7 +19,7 @@ trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 command -v tmux >/dev/null || { echo "tmux is missing (Debian: apt-get install tmux)"; exit 1; }
 
 # The screens the headless host shows for the keys, as text.
-wine "$screens" "$program" "$work/expected" "Down Enter Esc Esc" >/dev/null
+wine "$screens" "$program" "$work/expected" "Down Enter Esc Esc" --text >/dev/null
 
 # Starts the reader in a fresh folder in a tmux session of 80x25; its exit code lands in a file.
 start() {

@@ -3,6 +3,10 @@
 #include "ans/IndexFile.h"
 
 #include <algorithm>
+#include <iterator>
+
+#include "ans/Decimal.h"
+#include "edition/Edition.h"
 
 namespace Ans {
 
@@ -14,7 +18,7 @@ const IndexSection* IndexFile::Find(const std::string& key) const {
 }
 
 const std::vector<std::string>& IndexSectionKeys() {
-  static const std::vector<std::string> keys = {"intro", "arti", "inter", "packs", "asc11", "bb5"};
+  static const std::vector<std::string> keys(std::begin(SectionKeys), std::end(SectionKeys));
   return keys;
 }
 
@@ -55,11 +59,7 @@ bool IsSectionKey(const std::string& line) {
 
 // A height line: a decimal number of at most five digits.
 std::optional<int> ParseHeight(const std::string& line) {
-  if (line.empty() || line.size() > MaxHeightDigits) return std::nullopt;
-  if (!std::all_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    return std::nullopt;
-  }
-  return std::stoi(line);
+  return ParseDecimal(line, MaxHeightDigits);
 }
 
 // Walks the lines of the file after the banner.

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <utility>
 
+#include "ans/Decimal.h"
+
 namespace Ans {
 
 const PictureLine* Layout::FindPicture(const std::string& name) const {
@@ -45,11 +47,7 @@ std::vector<std::string> Words(const std::string& line) {
 
 // A non-negative decimal number, or nothing.
 std::optional<int> Number(const std::string& word) {
-  if (word.empty() || word.size() > MaxNumberDigits) return std::nullopt;
-  if (!std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    return std::nullopt;
-  }
-  return std::stoi(word);
+  return ParseDecimal(word, MaxNumberDigits);
 }
 
 // Reads the lines of a layout, collecting what is wrong with each.

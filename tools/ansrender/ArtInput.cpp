@@ -22,6 +22,14 @@ bool CheckColumns(int columns, std::string& error) {
   return false;
 }
 
+// The height a file's art may have; an error for one the tool does not render.
+bool CheckRows(int rows, std::string& error) {
+  if (rows <= MostRows) return true;
+  error = "the art is " + std::to_string(rows) + " rows tall; ansrender renders 1 to " +
+          std::to_string(MostRows);
+  return false;
+}
+
 // Decodes ANSI art; its canvas becomes the cells, never-drawn cells blank.
 bool LoadAnsi(const Ans::Bytes& file, LoadedArt& art, std::string& error) {
   const Ans::DecodeResult decoded = Ans::DecodeAnsi(file);
@@ -39,6 +47,7 @@ bool LoadAnsi(const Ans::Bytes& file, LoadedArt& art, std::string& error) {
     error = "the art draws no cells";
     return false;
   }
+  if (!CheckRows(rows, error)) return false;
   art.Columns = canvas.Width();
   art.Rows = rows;
   art.IceColours = decoded.Art.Sauce && decoded.Art.Sauce->IceColours();
@@ -101,9 +110,8 @@ bool LoadRawCells(const Ans::Bytes& file, LoadedArt& art, std::string& error) {
             std::to_string(columns) + " cells (" + std::to_string(rowBytes) + " bytes a row)";
     return false;
   }
-  if (cellsEnd / rowBytes > static_cast<std::size_t>(Ans::MaxRows)) {
-    error = "the file holds more than " + std::to_string(Ans::MaxRows) + " rows";
-    return false;
+  if (cellsEnd / rowBytes > static_cast<std::size_t>(MostRows)) {
+    return CheckRows(MostRows + 1, error);
   }
   art.Columns = columns;
   art.Rows = static_cast<int>(cellsEnd / rowBytes);

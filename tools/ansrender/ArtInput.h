@@ -15,8 +15,11 @@ namespace AnsRender {
 // How the file's bytes are to be read.
 enum class InputFormat { Ansi, RawCells };
 
-// The widest art the tool renders, in columns (a PNG 9,216 pixels wide at scale 1).
+// The widest art the tool renders, in columns (a PNG 9,216 pixels wide at scale 1), and the
+// tallest, in rows: a PNG as tall as libpng writes one (1,000,000 pixels) at scale 1. Taller
+// art, or a SAUCE record that claims it, is refused before a cell is kept.
 constexpr int MostColumns = 1024;
+constexpr int MostRows = 1000000 / 16;
 
 // The cells of the file, ready for the renderer.
 struct LoadedArt {

@@ -11,6 +11,7 @@
 #include "ArtInput.h"
 #include "PngFile.h"
 #include "ans/Bytes.h"
+#include "ans/Decimal.h"
 #include "render/Picture.h"
 
 namespace {
@@ -19,6 +20,8 @@ constexpr int ExitSuccess = 0;
 constexpr int ExitBadInput = 1;
 constexpr int ExitUsage = 2;
 constexpr int MostScale = 8;
+// The widest and tallest picture libpng writes (its limits on the PNG files it makes).
+constexpr int PngMostPixels = 1000000;
 
 const char* const Usage =
     "usage: ansrender [options] FILE\n"
@@ -88,24 +91,21 @@ std::string DefaultOutput(const std::string& input) {
 
 // Reads a whole number in [low, high]; nothing for anything else.
 std::optional<int> ParseNumber(const std::string& text, int low, int high) {
-  if (text.empty() || text.size() > 3) return std::nullopt;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-  }
-  const int value = std::stoi(text);
-  if (value < low || value > high) return std::nullopt;
+  const std::optional<int> value = Ans::ParseDecimal(text, Ans::DecimalDigits(high));
+  if (!value || *value < low || *value > high) return std::nullopt;
   return value;
 }
 
-// Reads "C1,R1,C2,R2" with 1 <= C1 <= C2 <= MostColumns and 1 <= R1 <= R2 <= 999; nothing else.
+// Reads "C1,R1,C2,R2" with 1 <= C1 <= C2 <= MostColumns and 1 <= R1 <= R2 <= MostRows; nothing
+// else.
 std::optional<Region> ParseRegion(const std::string& text) {
   int values[4];
   std::size_t at = 0;
   for (int i = 0; i < 4; i++) {
     const std::size_t end = i < 3 ? text.find(',', at) : text.size();
     if (end == std::string::npos) return std::nullopt;
-    const std::optional<int> value =
-        ParseNumber(text.substr(at, end - at), 1, i % 2 == 0 ? AnsRender::MostColumns : 999);
+    const std::optional<int> value = ParseNumber(
+        text.substr(at, end - at), 1, i % 2 == 0 ? AnsRender::MostColumns : AnsRender::MostRows);
     if (!value) return std::nullopt;
     values[i] = *value;
     at = end + 1;
@@ -212,6 +212,12 @@ int RenderRequest(Request& request) {
     request.Options.Bit7 = Render::AttributeBit7::BrightBackground;
   }
   const Render::Picture picture({art.Cells.data(), art.Columns, art.Rows}, request.Options);
+  if (picture.Width() > PngMostPixels || picture.Height() > PngMostPixels) {
+    return InputError(request.Input, "its picture would be " + std::to_string(picture.Width()) +
+                                         "x" + std::to_string(picture.Height()) +
+                                         " pixels; a PNG file holds at most " +
+                                         std::to_string(PngMostPixels) + " each way");
+  }
   if (request.Output.empty()) request.Output = DefaultOutput(request.Input);
   if (request.Output == "-") {
     if (!Png::WritePicture(picture, stdout, problem) || std::fflush(stdout) != 0) {

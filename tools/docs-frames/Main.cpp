@@ -7,23 +7,19 @@
 //
 // PROGRAM is the built Zol-05.Exe (the reader copies its table of contents out of it); FOLDER
 // receives boot.png, menu.png, list.png, article-1.png to article-3.png, exit.png and tour.png.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "PngFile.h"
-#include "art/Art.h"
 #include "host/headless/Headless.h"
-#include "platform/Dos.h"
-#include "platform/Pc.h"
+#include "host/headless/Recorder.h"
 #include "render/Picture.h"
-#include "screen/Screen.h"
-#include "shell/Edition.h"
-#include "shell/Extraction.h"
-#include "shell/State.h"
 
 namespace {
 
@@ -61,77 +57,26 @@ const Still TourStills[] = {
 constexpr int BootStepMilliseconds = 60;
 constexpr int BootFullMilliseconds = 1000;
 
-// Thrown through the program when it ends or waits for a key during the boot.
-struct BootInterrupted {
-  int ExitCode;
-};
-
-// The host of the boot: records the screen each time the progress bar has been drawn anew with
-// a percentage ten or more above the last one recorded.
-class BootRecorder final : public Pc::Host {
- public:
-  void WaitForKey() override { throw BootInterrupted{-1}; }
-  void CollectTypedKeys() override {}
-  void Beep() override {}
-  void ScreenChanged() override {
-    const int percent = BarPercentJustDrawn();
-    if (percent < 0 || percent < lastPercent_ + 10) return;
-    Frames.push_back(Headless::CaptureFrame());
-    lastPercent_ = percent;
-  }
-  [[noreturn]] void EndProgram(int exitCode) override { throw BootInterrupted{exitCode}; }
-
-  std::vector<Headless::Frame> Frames;
-
- private:
-  // The percentage when the bar's text "NN%^.-" has just been written before the cursor, else -1.
-  static int BarPercentJustDrawn() {
-    const Headless::Frame frame = Headless::CaptureFrame();
-    const int column = frame.CursorColumn;
-    const int row = frame.CursorRow;
-    if (column < 6 || frame.TextAt(column - 4, row, 4) != "%^.-") return -1;
-    int percent = 0;
-    int scale = 1;
-    for (int at = column - 5;
-         at >= 1 && frame.CharAt(at, row) >= '0' && frame.CharAt(at, row) <= '9'; at--) {
-      percent += (frame.CharAt(at, row) - '0') * scale;
-      scale *= 10;
-    }
-    return scale == 1 ? -1 : percent;
-  }
-
-  int lastPercent_ = -10;
-};
-
-// Shows the boot picture and runs the copy of the table of contents by itself, since no key wait
-// follows it: the frames of the growing bar, the full bar last.
+// The boot's frames the animation shows: the bar each time it has grown by ten or more, then
+// full.
 std::vector<Headless::Frame> RecordBoot(const std::string& folder) {
-  Pc::ResetMachine();
-  ResetProgramState();
-  StartConsole();
-  HideCursor();
-  ClearVideoMemory();
-  ShowScreenImage(BootScreen);
-  BootRecorder recorder;
-  Dos::SetCurrentDirectory(folder.c_str());
-  Pc::AttachHost(&recorder);
   int exitCode = -1;
-  try {
-    ExtractIndexFile(IndexFileName, IndexFileLength);
-  } catch (const BootInterrupted& interrupted) {
-    exitCode = interrupted.ExitCode;
-  }
-  Pc::AttachHost(nullptr);
-  Dos::CloseAllFiles();
-  Dos::SetCurrentDirectory(nullptr);
-  if (exitCode != -1) {
+  const std::vector<Headless::Frame> boot = Headless::RecordBoot(folder, exitCode);
+  if (boot.empty()) {
     std::fprintf(stderr, "zol-docs-frames: the copy at start ended the program (code %d)\n",
                  exitCode);
     std::exit(1);
   }
-  recorder.Frames.push_back(Headless::CaptureFrame());
-  fs::remove(fs::path(folder) / IndexFileName);
-  return recorder.Frames;
+  std::vector<Headless::Frame> shown;
+  int lastPercent = -10;
+  for (const Headless::Frame& frame : boot) {
+    const int percent = Headless::BarPercentJustDrawn(frame);
+    if (percent < 0 || percent < lastPercent + 10) continue;
+    shown.push_back(frame);
+    lastPercent = percent;
+  }
+  shown.push_back(boot.back());
+  return shown;
 }
 
 // Runs the tour; every frame of it, or the end of this program when the run went otherwise.
@@ -164,15 +109,11 @@ void WriteStill(const Headless::Frame& frame, const fs::path& file) {
 // A folder of its own under the system's temporary folder, with the program in it.
 std::string MakeRunFolder(const std::string& program) {
   std::string pattern = (fs::temp_directory_path() / "zol-docs-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    std::perror("zol-docs-frames: a temporary folder");
-    std::exit(1);
-  }
-  std::error_code error;
-  fs::copy_file(program, fs::path(pattern) / ExecutableName, error);
-  if (error) {
-    std::fprintf(stderr, "zol-docs-frames: %s: %s\n", program.c_str(), error.message().c_str());
-    fs::remove_all(pattern, error);
+  std::string problem;
+  if (mkdtemp(pattern.data()) == nullptr ||
+      !Headless::PrepareRunFolder(program, pattern, problem)) {
+    std::fprintf(stderr, "zol-docs-frames: a run folder: %s\n",
+                 problem.empty() ? std::strerror(errno) : problem.c_str());
     std::exit(1);
   }
   return pattern;

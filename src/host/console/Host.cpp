@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "host/HostClock.h"
+#include "host/TextHostPace.h"
 #include "host/console/Keys.h"
 #include "platform/Dos.h"
 #include "vga/Blink.h"
@@ -14,16 +15,14 @@ namespace Console {
 
 namespace {
 
-// How long the program may draw before the screen is shown without a key wait, and how often it
-// is shown from then on (the progress bar at start), as in the terminal.
-constexpr int ProgressFrameMilliseconds = 40;
+using TextHostPace::MostReadsPerCollect;
+using TextHostPace::ProgressFrameMilliseconds;
+
 // How often a wait looks at the window's size: a console reports a changed buffer, but not
 // always a window made smaller or larger over the same buffer.
 constexpr int WindowCheckMilliseconds = 250;
 // The most events one read takes.
 constexpr int EventsPerRead = 64;
-// Reads that CollectTypedKeys makes at most, so that a flood cannot hold it.
-constexpr int MostReadsPerCollect = 16;
 
 using HostClock::NowMilliseconds;
 

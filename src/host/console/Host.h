@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "host/ExitCodes.h"
 #include "host/console/CellScreen.h"
 #include "host/console/ColourTable.h"
 #include "host/console/Device.h"
@@ -18,7 +19,7 @@
 namespace Console {
 
 // The exit code of a program whose console was closed under it: a hang-up's, as in a terminal.
-constexpr int HangUpExitCode = 129;
+using ::HangUpExitCode;
 
 // The picture drawn by VT sequences (the terminal host's presenter), for the consoles that
 // interpret them.

@@ -9,7 +9,9 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "host/ExitCodes.h"
 #include "host/HostClock.h"
+#include "host/TextHostPace.h"
 #include "host/terminal/FolderHint.h"
 #include "host/terminal/Modes.h"
 #include "host/terminal/Signals.h"
@@ -22,12 +24,8 @@ namespace Terminal {
 
 namespace {
 
-// How long the program may draw before the screen is shown without a key wait, and how often it is
-// shown from then on (the progress bar at start). A key's redraw takes far less: it goes out whole,
-// in one write, at the next key wait.
-constexpr int ProgressFrameMilliseconds = 40;
-// Reads of typed bytes that CollectTypedKeys makes at most, so that a flood cannot hold it.
-constexpr int MostReadsPerCollect = 16;
+using TextHostPace::MostReadsPerCollect;
+using TextHostPace::ProgressFrameMilliseconds;
 // How long the end after a signal waits at most for a terminal that does not take the hand-back
 // at once: one that has stopped reading must not hold the end (nor must one that is slow to).
 constexpr int EndWriteMilliseconds = 300;

@@ -20,12 +20,6 @@
 
 namespace Terminal {
 
-// Exit codes of the ends the program itself does not choose: 128 plus the signal's number, as a
-// shell reports a process ended by that signal. A terminal that went away ends as a hang-up.
-constexpr int ExitCodeAfterSignal(int signal) {
-  return 128 + signal;
-}
-
 class TerminalHost final : public Pc::Host {
  public:
   // A host for a terminal of the capabilities, taking the glyphs given.

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "host/ExitCodes.h"
 #include "host/terminal/Writes.h"
 #include "platform/Pc.h"
 
@@ -83,7 +84,7 @@ void OnEnd(int signal) {
 // return (a file that blocks, say). Ends it from here, as the host would have.
 void OnEndOverdue(int) {
   HandTerminalBack();
-  _exit(128 + Pending.End);
+  _exit(ExitCodeAfterSignal(Pending.End));
 }
 
 // Hands the terminal back, then dies by the same signal (the handler was reset on entry).

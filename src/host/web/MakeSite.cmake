@@ -3,13 +3,13 @@
 # app manifest named by their content (zol-<hash>.js, ...), the page with those names and without
 # its comments and indentation, the service worker with the list of the site's files, and beside
 # every file its gzip -9 (and, with brotli, brotli -q 11) form where that is smaller. The page
-# carries the boot picture as the reader first draws it (recorded by the native zol-web-screens,
+# carries the boot picture as the reader first draws it (recorded by the native zol-headless-frames,
 # rendered by ansrender), so that it shows before the module arrives. Files of earlier builds are
 # removed.
 #
 #   -DMODULE=folder of zol.js and zol.wasm  -DPAGE=index.html  -DWORKER=sw.js  -DSITE=folder
 #   -DANSRENDER=ansrender  -DPICTURE=exit.ans  -DICON_REGION=C1,R1,C2,R2 (the moon's cells)
-#   -DSCREENS=zol-web-screens  -DREADER=Zol-05.Exe  -DGZIP=gzip  -DBASE64=base64  [-DBROTLI=brotli]
+#   -DFRAMES=zol-headless-frames  -DREADER=Zol-05.Exe  -DGZIP=gzip  -DBASE64=base64  [-DBROTLI=brotli]
 cmake_minimum_required(VERSION 3.21)
 
 set(STAGE ${SITE}/../site-stage)
@@ -41,7 +41,7 @@ foreach(size_scale 144:1 576:4)
   file(REMOVE ${STAGE}/icon.png)
 endforeach()
 # The boot picture with the bar begun, as a data: address for the page.
-execute_process(COMMAND ${SCREENS} ${READER} ${STAGE}/boot --boot RESULT_VARIABLE failed
+execute_process(COMMAND ${FRAMES} ${READER} ${STAGE}/boot --boot RESULT_VARIABLE failed
                 OUTPUT_QUIET)
 if(NOT failed)
   execute_process(COMMAND ${ANSRENDER} --format bin --out ${STAGE}/boot.png

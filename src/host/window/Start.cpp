@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/PrintableText.h"
 #include "host/RunMagazine.h"
 #include "host/window/Host.h"
 #include "host/window/Sdl.h"
@@ -31,12 +32,16 @@ bool Named(const char* value) {
   std::exit(1);
 }
 
-// The displays named, for messages: "DISPLAY=:0", "WAYLAND_DISPLAY=wayland-0" or both.
+// The displays named, for messages: "DISPLAY=:0", "WAYLAND_DISPLAY=wayland-0" or both, as
+// printable text (they come from the environment, and go to a terminal).
 std::string DisplayNames(const char* x11, const char* wayland) {
+  char shown[256];
   std::string names;
-  if (Named(x11)) names = std::string("DISPLAY=") + x11;
-  if (Named(wayland))
-    names += (names.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") + wayland;
+  if (Named(x11)) names = std::string("DISPLAY=") + PrintableText::Copy(x11, shown, sizeof shown);
+  if (Named(wayland)) {
+    names += (names.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") +
+             PrintableText::Copy(wayland, shown, sizeof shown);
+  }
   return names;
 }
 

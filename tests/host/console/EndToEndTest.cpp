@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "edition/Edition.h"
 #include "host/console/CellScreen.h"
 #include "host/console/PseudoConsole.h"
 #include "host/console/Win32.h"
-#include "shell/Edition.h"
 #include "support/Workspace.h"
 
 namespace {

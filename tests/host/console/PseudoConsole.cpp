@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Edition.h"
+#include "edition/Edition.h"
 
 namespace ConsoleTest {
 

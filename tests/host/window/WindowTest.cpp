@@ -226,6 +226,21 @@ TEST(ReaderWithoutTerminal, WithADisplayThatIsNotThereItSaysSoAndExtractsNothing
   EXPECT_FALSE(folder.Has("Zol5.Dat"));
 }
 
+TEST(ReaderWithoutTerminal, ADisplaysNameFromTheEnvironmentIsToldAsPrintableText) {
+  int unused = 90;
+  while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(unused))) unused++;
+  Workspace folder;
+  folder.CopyBuiltProgram();
+  // A name that would set the terminal's title, were it written as it came.
+  const std::string planted = ":" + std::to_string(unused) + "\x1b]0;owned\x07";
+  const auto [exitCode, output] = RunWithout(folder, {"DISPLAY=" + planted, "PATH=/usr/bin:/bin"});
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_NE(output.find("DISPLAY=:" + std::to_string(unused) + "?]0;owned?"), std::string::npos)
+      << output;
+  EXPECT_EQ(output.find('\x1b'), std::string::npos) << output;
+  EXPECT_EQ(output.find('\x07'), std::string::npos) << output;
+}
+
 TEST(ReaderWithoutTerminal, TheProgramDoesNotLinkSdl) {
   // So that it starts in a terminal where SDL2 is not installed: it loads it only for a window.
   FILE* pipe = popen(("readelf -d '" + std::string(ZOL_EXE) + "' 2>&1").c_str(), "r");

@@ -238,7 +238,7 @@ function nativeScreens(keys) {
   const phases = keys === '--boot' ? ['on'] : ['on', 'off'];
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'zol-screens-'));
   screenFolders.push(folder);
-  runNative('tests/host/web/zol-web-screens', path.join(nativeBuild, 'Zol-05.Exe'), folder, keys);
+  runNative('zol-headless-frames', path.join(nativeBuild, 'Zol-05.Exe'), folder, keys);
   const screens = { files: {} };
   for (const name of fs.readdirSync(folder).filter((n) => n.endsWith('.bin')).sort()) {
     const file = path.join(folder, name);

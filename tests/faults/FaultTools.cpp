@@ -1,5 +1,5 @@
-// The processes around a fault: tools found and run, and the processor time a run has used.
-#include "Processes.h"
+// The tools around a fault: the system's tools found and run, and a run's processor time.
+#include "FaultTools.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>

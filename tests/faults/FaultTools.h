@@ -1,5 +1,5 @@
-// The processes around a fault: the tools that put it in place, and how much processor time the
-// program used while it waited.
+// The tools around a fault: the system's tools that put it in place, and how much processor time
+// the program used while it waited.
 #pragma once
 
 #include <sys/types.h>
