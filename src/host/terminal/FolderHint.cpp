@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include "edition/Edition.h"
 #include "host/PrintableText.h"
 #include "platform/Dos.h"
-#include "shell/Edition.h"
 
 namespace Terminal {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/Edition.h"
+#include "edition/Edition.h"
 #include "support/Navigation.h"
 #include "support/PtySession.h"
 #include "support/Screens.h"
