@@ -432,6 +432,10 @@ void Presenter::SetColours(Look look) {
   const bool setBackground = shown_.PenBackground != background;
   if (!setForeground && !setBackground) return;
   out_->Append("\x1b[");
+  if (setForeground && foreground < 8 && terminal_.BrightForegroundIsBold &&
+      (shown_.PenForeground < 0 || shown_.PenForeground >= 8)) {
+    out_->Append("22;");  // normal intensity, or the dark colour shows bright
+  }
   if (setForeground) {
     const SgrParameters& parameters = foregrounds_[foreground];
     out_->Append(parameters.Text, static_cast<std::size_t>(parameters.Length));
