@@ -1,10 +1,10 @@
-// Readers through a private sshd configured as the README recommends, its ForceCommand the
-// installed zol, each caller an `ssh -tt` on a pseudo-terminal of the test. Many at once: every
-// one reaches the menu, most tour a list and an article and leave with 0; the connections of the
-// others are cut in the middle of an article, and their readers, zol and sshd session processes
-// end soon after, their run folders gone. A caller whose side stalls, one left idle, and one
-// whose client sends the loader's variables: the keepalive and the idle timeout end the first
-// two (with the test's short times), and only the locale of the third reaches zol.
+// Readers through a private sshd configured as docs/serving-over-ssh.md recommends, its
+// ForceCommand the installed zol, each caller an `ssh -tt` on a pseudo-terminal of the test. Many
+// at once: every one reaches the menu, most tour a list and an article and leave with 0; the
+// connections of the others are cut in the middle of an article, and their readers, zol and sshd
+// session processes end soon after, their run folders gone. A caller whose side stalls, one left
+// idle, and one whose client sends the loader's variables: the keepalive and the idle timeout end
+// the first two (with the test's short times), and only the locale of the third reaches zol.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -118,8 +118,8 @@ TEST(ServeOverSshTest, ServesManyReadersAtOnceAndEndsTheCutOnes) {
 }
 
 // A caller whose side stops answering without closing the connection (its ssh stopped, as a
-// network that stalls or a laptop shut would leave it) is ended by sshd's keepalive: the README's
-// ClientAliveInterval and ClientAliveCountMax, here 1 s and 2 questions.
+// network that stalls or a laptop shut would leave it) is ended by sshd's keepalive: the serving
+// page's ClientAliveInterval and ClientAliveCountMax, here 1 s and 2 questions.
 TEST(ServeOverSshTest, AStalledCallersSessionEndsWithinTheKeepalive) {
   if (!SshServer::Available()) GTEST_SKIP() << "no OpenSSH server and client";
   SshServer server(ZOL_TEST_PREFIX "/usr/bin/zol",
@@ -140,8 +140,8 @@ TEST(ServeOverSshTest, AStalledCallersSessionEndsWithinTheKeepalive) {
   EXPECT_FALSE(fs::exists(runFolder));
 }
 
-// A session in which nothing happens for the README's ChannelTimeout (here 5 s, time enough for
-// a reader to start on a busy machine) is closed; one whose caller types goes on.
+// A session in which nothing happens for the serving page's ChannelTimeout (here 5 s, time enough
+// for a reader to start on a busy machine) is closed; one whose caller types goes on.
 TEST(ServeOverSshTest, AnIdleSessionIsClosedAndABusyOneGoesOn) {
   if (!SshServer::Available()) GTEST_SKIP() << "no OpenSSH server and client";
   SshServer server(ZOL_TEST_PREFIX "/usr/bin/zol", {{"ChannelTimeout", "session:*=5s session=5s"}});
@@ -164,8 +164,8 @@ TEST(ServeOverSshTest, AnIdleSessionIsClosedAndABusyOneGoesOn) {
   EXPECT_TRUE(status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
-// Of what a caller's client sends (SendEnv), only the locale reaches zol: the README's AcceptEnv
-// for the account holds though this server's global section accepts everything.
+// Of what a caller's client sends (SendEnv), only the locale reaches zol: the serving page's
+// AcceptEnv for the account holds though this server's global section accepts everything.
 TEST(ServeOverSshTest, OnlyTheCallersLocaleReachesZol) {
   if (!SshServer::Available()) GTEST_SKIP() << "no OpenSSH server and client";
   SshServer server(ZOL_TEST_PREFIX "/usr/bin/zol");

@@ -69,14 +69,14 @@ std::string UserName() {
   return user->pw_name;
 }
 
-// The README's configuration block whose first line begins with the keyword, its lines
-// unindented; throws when the README has none.
-std::vector<std::string> ReadmeBlock(const std::string& keyword) {
-  std::ifstream readme(ZOL_README);
+// The serving page's configuration block whose first line begins with the keyword, its lines
+// unindented; throws when the serving page has none.
+std::vector<std::string> ServingPageBlock(const std::string& keyword) {
+  std::ifstream page(ZOL_SERVING_PAGE);
   std::vector<std::string> block;
   std::string line;
   std::size_t indent = 0;
-  while (std::getline(readme, line)) {
+  while (std::getline(page, line)) {
     const std::size_t start = line.find_first_not_of(' ');
     const bool blank = start == std::string::npos;
     if (block.empty()) {
@@ -89,7 +89,7 @@ std::vector<std::string> ReadmeBlock(const std::string& keyword) {
     if (blank || start < indent) break;
     block.push_back(line.substr(indent));
   }
-  if (block.empty()) throw std::runtime_error("the README has no block of " + keyword);
+  if (block.empty()) throw std::runtime_error("the serving page has no block of " + keyword);
   return block;
 }
 
@@ -113,11 +113,12 @@ std::string Changed(const std::vector<std::string>& lines, const SshServer::Chan
 }
 
 // The configuration: the server's own (its address, keys, no PAM, the caller's environment
-// accepted whole, as a careless global section would, for the README's account block to narrow),
-// then the README's settings for the whole server and for the callers' account, this server's
-// account and command in it. Every caller comes from 127.0.0.1, many at once on a busy machine:
-// the limits of logins in progress are this server's own. StrictModes is off because the files
-// live under /tmp, which everyone may write. Throws when the README lacks a setting to change.
+// accepted whole, as a careless global section would, for the serving page's account block to
+// narrow), then the serving page's settings for the whole server and for the callers' account, this
+// server's account and command in it. Every caller comes from 127.0.0.1, many at once on a busy
+// machine: the limits of logins in progress are this server's own. StrictModes is off because the
+// files live under /tmp, which everyone may write. Throws when the serving page lacks a setting to
+// change.
 std::string Configuration(const std::string& folder, int port, const std::string& command,
                           const std::string& runFolders, const std::string& user,
                           SshServer::Changes changes) {
@@ -127,10 +128,10 @@ std::string Configuration(const std::string& folder, int port, const std::string
                                    {"Match", "User " + user},
                                    {"ForceCommand", command}});
   std::vector<bool> made(changes.size(), false);
-  const std::string readme = Changed(ReadmeBlock("MaxStartups"), changes, made) +
-                             Changed(ReadmeBlock("Match"), changes, made);
+  const std::string settings = Changed(ServingPageBlock("MaxStartups"), changes, made) +
+                               Changed(ServingPageBlock("Match"), changes, made);
   for (std::size_t i = 0; i < changes.size(); i++) {
-    if (!made[i]) throw std::runtime_error("the README does not set " + changes[i].first);
+    if (!made[i]) throw std::runtime_error("the serving page does not set " + changes[i].first);
   }
   std::ostringstream text;
   text << "ListenAddress 127.0.0.1\n"
@@ -149,7 +150,7 @@ std::string Configuration(const std::string& folder, int port, const std::string
        << "PrintLastLog no\n"
        << "AcceptEnv *\n"
        << "SetEnv TMPDIR=" << runFolders << " COLORTERM=truecolor\n"
-       << readme;
+       << settings;
   return text.str();
 }
 

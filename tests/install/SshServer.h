@@ -1,8 +1,8 @@
 // A private OpenSSH server on 127.0.0.1 that serves the `zol` command to every caller through
 // ForceCommand, as a board or a shell account would: its own host key, configuration, port and
-// authorized key, no PAM, and the configuration the README recommends, read from the README
-// itself. It logs callers into the account running it (root in CI: the root login is allowed for
-// this private server only, with the key and without a password).
+// authorized key, no PAM, and the configuration docs/serving-over-ssh.md recommends, read from that
+// page itself. It logs callers into the account running it (root in CI: the root login is allowed
+// for this private server only, with the key and without a password).
 #pragma once
 
 #include <sys/types.h>
@@ -13,12 +13,12 @@
 
 class SshServer {
  public:
-  // Settings that take another value than the README's: a keyword and its value.
+  // Settings that take another value than the serving page's: a keyword and its value.
   using Changes = std::vector<std::pair<std::string, std::string>>;
 
-  // Starts sshd serving the command with the README's settings, the changes made to them; each
-  // session's run folders go to a folder of its own (RunFolders()). Throws when there is no sshd,
-  // the README has no settings, or sshd does not come up.
+  // Starts sshd serving the command with the serving page's settings, the changes made to them;
+  // each session's run folders go to a folder of its own (RunFolders()). Throws when there is no
+  // sshd, the serving page has no settings, or sshd does not come up.
   explicit SshServer(const std::string& command, const Changes& changes = {});
   // Stops sshd and removes its folder.
   ~SshServer();
