@@ -200,17 +200,57 @@ void Presenter::Encode(Strategy strategy, const Scroll* scroll) {
 }
 
 std::string_view Presenter::PresentLast(const ScreenFrame& frame) {
+  const int column = std::clamp(frame.CursorColumn, 0, Columns - 1);
+  const int row = std::clamp(frame.CursorRow, 0, Rows - 1);
+  ComputeTargets(frame, true);
+  const bool eraseBelow = ErasesBelow(row * Columns + column);
+  // Those cells are erased after the hand-back: drawing them before would be for nothing.
+  if (eraseBelow) {
+    for (int cell = row * Columns + column; cell < CellCount; cell++) {
+      shown_.Cells[cell] = target_[cell];
+    }
+  }
   Present(frame, true);
   out_->Append(sequences_.Restore.View());
+  if (eraseBelow) EraseBlankRowsBelow(row * Columns + column);
   // The cursor where the PC's cursor is, so that the shell carries on from there.
-  const int column = frame.CursorColumn < Columns ? frame.CursorColumn : Columns - 1;
-  const int row = frame.CursorRow < Rows ? frame.CursorRow : Rows - 1;
   char text[ControlString::Capacity];
   Append(text, FormatCursorAddress(terminal_, column, row, text));
   needsClear_ = true;
   shown_.PenForeground = shown_.PenBackground = -1;
   shown_.CursorShown = 1;
   return out_->View();
+}
+
+bool Presenter::ErasesBelow(int first) const {
+  if (depth_ == ColourDepth::Monochrome) return false;  // its blanks are the terminal's own
+  // Spaces would do without an erase, but with line wrap on again the last might scroll.
+  if (!terminal_.EraseLine.Present() && !terminal_.EraseCharacters.Present()) return false;
+  for (int cell = first; cell < CellCount; cell++) {
+    if (!IsBlank(target_[cell]) || BackgroundOf(target_[cell]) != 0) return false;
+  }
+  return true;
+}
+
+void Presenter::EraseBlankRowsBelow(int first) {
+  char text[ControlString::Capacity];
+  const int firstRow = first / Columns;
+  Append(text, FormatCursorAddress(terminal_, first % Columns, firstRow, text));
+  for (int row = firstRow; row < Rows; row++) {
+    const int column = row == firstRow ? first % Columns : 0;
+    if (row > firstRow && terminal_.CursorDown.Present() && terminal_.CarriageReturn.Present()) {
+      // A row down from one above the last, which does not scroll; the erase left the cursor.
+      if (row - 1 == firstRow && first % Columns != 0) Append(terminal_.CarriageReturn);
+      Append(terminal_.CursorDown);
+    } else if (row > firstRow) {
+      Append(text, FormatCursorAddress(terminal_, 0, row, text));
+    }
+    if (terminal_.EraseLine.Present()) {
+      Append(terminal_.EraseLine);
+    } else {
+      Append(text, FormatEraseCharacters(terminal_, Columns - column, text));
+    }
+  }
 }
 
 std::string_view Presenter::PresentNotice(int columns, int rows) {

@@ -130,6 +130,13 @@ class Presenter {
   Output& Buffer(Strategy strategy) { return buffers_[static_cast<int>(strategy)]; }
   // Appends the cells that differ from what the terminal shows.
   void DrawChangedCells();
+  // True when the cells of the frame from the cell on to the end of the screen are all blank and
+  // black, as the closing picture leaves the rows under the shell's prompt, and can be erased.
+  bool ErasesBelow(int first) const;
+  // After the hand-back, with the terminal's own colours on: erases those cells into them.
+  // Terminals that draw their cursor in their own foreground colour (urxvt) then show it there on
+  // a terminal of dark text.
+  void EraseBlankRowsBelow(int first);
   // Appends the cursor's position and visibility.
   void DrawCursor(const ScreenFrame& frame);
   // Appends one cell at the terminal's cursor, which must be there.

@@ -150,8 +150,8 @@ int Emulator::CursorRow() const {
 }
 
 std::string Emulator::DifferenceFrom(const std::uint8_t* cells, bool blinkVisible,
-                                     Terminal::ColourDepth depth) const {
-  for (int row = 0; row < 25; row++) {
+                                     Terminal::ColourDepth depth, int rows) const {
+  for (int row = 0; row < rows; row++) {
     for (int column = 0; column < 80; column++) {
       const std::uint8_t character = cells[(row * 80 + column) * 2];
       const std::uint8_t attribute = cells[(row * 80 + column) * 2 + 1];

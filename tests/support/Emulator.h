@@ -42,9 +42,10 @@ class Emulator {
   // cells in the given phase, colours as the depth sends them; without colours, the terminal's
   // own with bold and reverse video as the depth puts them): empty when it shows the same, else
   // the first cell that differs. A blank cell, or one whose colours are equal, must show a space
-  // in its background; its foreground is not looked at, since it does not show.
+  // in its background; its foreground is not looked at, since it does not show. Only the rows
+  // from the top down to the count given are compared.
   std::string DifferenceFrom(const std::uint8_t* cells, bool blinkVisible,
-                             Terminal::ColourDepth depth) const;
+                             Terminal::ColourDepth depth, int rows = 25) const;
 
   // The 80x25 cells at the top left as the PC's cells (code page 437 byte, attribute), for a screen
   // drawn in the VGA's colours in 24-bit form: what a program that showed this would have had on

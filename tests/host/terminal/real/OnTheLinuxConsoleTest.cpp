@@ -196,6 +196,10 @@ int WaitForFrame(const ConsoleReader& console, const Headless::Frame& frame, int
   return right;
 }
 
+// Where the cursor is after that line: column 2 of row 24 (from 1), in the closing picture's blank
+// rows.
+constexpr int AfterTheEndCursor = 23 * 80 + 1;
+
 // The closing picture with the line the machine writes after the end: 81 letters from the
 // cursor on (row 23), in the console's default colours, the last wrapped onto the next row.
 Headless::Frame AfterTheEnd(const Headless::Frame& closing) {
@@ -281,6 +285,12 @@ TEST_F(OnTheLinuxConsole, TheTextConsoleHoldsThePcsOwnBytes) {
   ASSERT_EQ(std::sscanf(serial.c_str() + at, "zol-console: cursor %d %d", &start, &end), 2);
   EXPECT_TRUE((start & 0x20) == 0 && (start & 0x1F) <= (end & 0x1F))
       << "the cursor is hidden after the end: start " << start << ", end " << end;
+  // The VGA draws its cursor in the foreground colour of the cell under it.
+  const std::vector<std::uint8_t> text = machine.ReadMemory(0xB8000, 4000);
+  ASSERT_EQ(text.size(), 4000u);
+  const std::uint8_t attribute = text[(AfterTheEndCursor * 2) + 1];
+  EXPECT_NE(attribute & 0x0F, (attribute >> 4) & 0x07)
+      << "the cursor's cell has the attribute " << static_cast<int>(attribute);
 }
 
 TEST_F(OnTheLinuxConsole, TheFramebufferConsoleDrawsThePcsScreenInTheKernelsFont) {
@@ -293,6 +303,26 @@ TEST_F(OnTheLinuxConsole, TheFramebufferConsoleDrawsThePcsScreenInTheKernelsFont
   ASSERT_TRUE(machine.WaitForSerial("zol-console: framebuffer console", FrameMilliseconds))
       << machine.Problem();
   Walk(machine, FramebufferConsole(machine, font));
+  // The console blinks its cursor in the foreground colour of the cell under it: within the wait
+  // some pixel of that cell must be lit.
+  const auto cursorLit = [&machine] {
+    const Render::Image screen = machine.ScreenDump();
+    if (screen.Width != 640 || screen.Height != 400) return false;
+    const int left = AfterTheEndCursor % 80 * 8;
+    const int top = AfterTheEndCursor / 80 * 16;
+    for (int y = top; y < top + 16; y++) {
+      for (int x = left; x < left + 8; x++) {
+        if (screen.At(x, y) != Vga::Palette[0]) return true;
+      }
+    }
+    return false;
+  };
+  bool lit = cursorLit();
+  for (const long long deadline = HostClock::NowMilliseconds() + FrameMilliseconds;
+       !lit && HostClock::NowMilliseconds() < deadline;) {
+    lit = cursorLit();
+  }
+  EXPECT_TRUE(lit) << "no cursor after the end";
 }
 
 }  // namespace
