@@ -24,7 +24,7 @@ packages[build]="
   /usr/include/png.h:libpng-dev
   dpkg-shlibdeps:dpkg-dev
   file:file"
-why[test]="the test suites: GoogleTest with GMock, libvterm, strace, Xvfb for the window, lintian"
+why[test]="the test suites: GoogleTest with GMock, libvterm, strace, Xvfb for the window, lintian, liblzma"
 packages[test]="
   /usr/include/gtest/gtest.h:libgtest-dev
   /usr/include/gmock/gmock.h:libgmock-dev
@@ -34,15 +34,19 @@ packages[test]="
   xdotool:xdotool
   xwd:x11-apps
   strace:strace
-  lintian:lintian"
-why[terminals]="the tests in real terminals: tmux, GNU screen, xterm, pterm, mlterm, VTE"
+  lintian:lintian
+  /usr/include/lzma.h:liblzma-dev"
+why[terminals]="the tests in real terminals: tmux, GNU screen, xterm, pterm, mlterm, VTE, the Linux console in qemu"
 packages[terminals]="
   tmux:tmux
   screen:screen
   xterm:xterm
   pterm:pterm
   mlterm:mlterm
-  sakura:sakura"
+  sakura:sakura
+  qemu-system-x86_64:qemu-system-x86
+  busybox:busybox-static
+  cpio:cpio"
 why[ssh]="the test and the benchmark of many readers through a private sshd"
 packages[ssh]="
   /usr/sbin/sshd:openssh-server
