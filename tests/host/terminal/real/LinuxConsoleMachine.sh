@@ -43,7 +43,12 @@ root=$folder/initramfs-root
 rm -rf "$root"
 mkdir -p "$root/bin" "$root/proc" "$root/sys" "$root/dev" "$root/zol" "$root/modules" \
   "$root/lib/terminfo/l"
-cp "$(command -v busybox)" "$root/bin/busybox"
+busybox=$(command -v busybox) || fail "no busybox (Debian: apt-get install busybox-static)"
+# The initramfs holds no libraries for it: it must be the static one.
+if ldd "$busybox" >/dev/null 2>&1; then
+  fail "$busybox is not static (Debian: apt-get install busybox-static)"
+fi
+cp "$busybox" "$root/bin/busybox"
 cp "$reader" "$root/zol/Zol-05.Exe"
 for library in $(ldd "$reader" | sed -n 's/.*=> \(\/[^ ]*\) .*/\1/p; s/^[[:space:]]*\(\/[^ ]*\) .*/\1/p'); do
   mkdir -p "$root$(dirname "$library")"
