@@ -80,7 +80,7 @@ packages[cross-test]="
 why[fuzz]="the fuzzers: clang with libFuzzer"
 packages[fuzz]="
   clang++:clang
-  /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a:libclang-rt-14-dev"
+  $(clang++ -print-resource-dir 2>/dev/null || true)/lib/linux/libclang_rt.fuzzer-$(uname -m).a:libclang-rt-dev"
 
 # Installed without what they recommend: qemu-user's recommendation (qemu-user-binfmt) would have
 # the kernel hand every foreign program of the machine to qemu, which the tests do not need.

@@ -171,7 +171,7 @@ void ConsoleHost::Present() {
     }
     repaint_ = false;
   }
-  blinking_ = Vga::HasBlinkingCell(Pc::Hardware.ColourText);
+  blinking_ = Vga::HasVisibleBlink(Pc::Hardware.ColourText);
   blinkShown_ = Vga::BlinkShownAt(Elapsed());
   const bool shown = text_ != nullptr ? text_->Present(console_, blinkShown_)
                                       : cells_.Present(console_, Pc::Hardware.ColourText,
