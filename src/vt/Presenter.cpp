@@ -125,6 +125,10 @@ void Presenter::ComputeTargets(const ScreenFrame& frame, bool blinkVisible) {
 
 std::string_view Presenter::Present(const ScreenFrame& frame, bool blinkVisible) {
   ComputeTargets(frame, blinkVisible);
+  return DrawTargets(frame);
+}
+
+std::string_view Presenter::DrawTargets(const ScreenFrame& frame) {
   DrawFrame();
   DrawCursor(frame);
   if (bellPending_) {
@@ -190,17 +194,14 @@ void Presenter::Encode(Strategy strategy, const Scroll* scroll) {
 std::string_view Presenter::PresentLast(const ScreenFrame& frame) {
   const int column = std::clamp(frame.CursorColumn, 0, Columns - 1);
   const int row = std::clamp(frame.CursorRow, 0, Rows - 1);
+  const int first = row * Columns + column;
   ComputeTargets(frame, true);
-  const bool eraseBelow = ErasesBelow(row * Columns + column);
-  // Those cells are erased after the hand-back: drawing them before would be for nothing.
-  if (eraseBelow) {
-    for (int cell = row * Columns + column; cell < CellCount; cell++) {
-      shown_.Cells[cell] = target_[cell];
-    }
-  }
-  Present(frame, true);
+  const bool eraseBelow = ErasesBelow(first);
+  // Those cells are erased after the hand-back: until then they may stay as they are.
+  if (eraseBelow) std::copy(shown_.Cells + first, shown_.Cells + CellCount, target_ + first);
+  DrawTargets(frame);
   out_->Append(sequences_.Restore.View());
-  if (eraseBelow) EraseBlankRowsBelow(row * Columns + column);
+  if (eraseBelow) EraseBlankRowsBelow(first);
   // The cursor where the PC's cursor is, so that the shell carries on from there.
   char text[ControlString::Capacity];
   Append(text, FormatCursorAddress(terminal_, column, row, text));

@@ -114,6 +114,8 @@ class Presenter {
   Look LookOf(std::uint8_t character, std::uint8_t attribute, bool blinkVisible) const;
   // Works out the look of every cell of the frame into target_.
   void ComputeTargets(const ScreenFrame& frame, bool blinkVisible);
+  // The bytes that bring the terminal to target_ and the frame's cursor, and a bell due.
+  std::string_view DrawTargets(const ScreenFrame& frame);
 
   // Encodes the frame in each strategy that may pay and keeps the shortest: its buffer is out_ and
   // what the terminal shows after it is shown_.
