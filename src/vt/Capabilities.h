@@ -32,7 +32,8 @@ struct Capabilities {
   bool AutoMargins = false;      // the cursor wraps after the last column (am)
   bool WrapGlitch = false;       // ... only when the next character comes (xenl)
   // A bright foreground (SGR 90-97) also turns bold on, and bold shows every later dark
-  // foreground (SGR 30-37) bright until normal intensity (SGR 22) comes: the Linux console.
+  // foreground (SGR 30-37) bright until normal intensity (SGR 22) comes: the Linux console,
+  // whose 256-colour and 24-bit forms set the intensity each time.
   bool BrightForegroundIsBold = false;
 
   // Plain strings.

@@ -461,9 +461,11 @@ void Presenter::SetColours(Look look) {
   const bool setBackground = shown_.PenBackground != background;
   if (!setForeground && !setBackground) return;
   out_->Append("\x1b[");
-  if (setForeground && foreground < 8 && terminal_.BrightForegroundIsBold &&
-      (shown_.PenForeground < 0 || shown_.PenForeground >= 8)) {
-    out_->Append("22;");  // normal intensity, or the dark colour shows bright
+  // A dark ANSI colour after a bright one (or an unknown) where bright is bold: normal intensity
+  // too, or it shows bright. The other depths set the intensity with each colour.
+  if (setForeground && foreground < 8 && depth_ == ColourDepth::Ansi16 &&
+      terminal_.BrightForegroundIsBold && (shown_.PenForeground < 0 || shown_.PenForeground >= 8)) {
+    out_->Append("22;");
   }
   if (setForeground) {
     const SgrParameters& parameters = foregrounds_[foreground];
