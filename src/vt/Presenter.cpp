@@ -461,10 +461,13 @@ void Presenter::SetColours(Look look) {
   const bool setBackground = shown_.PenBackground != background;
   if (!setForeground && !setBackground) return;
   out_->Append("\x1b[");
-  // A dark ANSI colour after a bright one (or an unknown) where bright is bold: normal intensity
-  // too, or it shows bright. The other depths set the intensity with each colour.
+  // A dark ANSI colour after a bright one where bright is bold: normal intensity too, or it shows
+  // bright. An unknown pen follows a reset of the attributes, which ended bold; the other depths
+  // set the intensity with each colour.
+  const bool boldOn =
+      shown_.PenForeground >= 8 || (shown_.PenForeground < 0 && !terminal_.AttributesOff.Present());
   if (setForeground && foreground < 8 && depth_ == ColourDepth::Ansi16 &&
-      terminal_.BrightForegroundIsBold && (shown_.PenForeground < 0 || shown_.PenForeground >= 8)) {
+      terminal_.BrightForegroundIsBold && boldOn) {
     out_->Append("22;");
   }
   if (setForeground) {

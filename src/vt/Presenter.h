@@ -96,7 +96,7 @@ class Presenter {
   // What the terminal shows, as far as the presenter knows it.
   struct Shown {
     Look Cells[CellCount];
-    int PenForeground;  // the terminal's current colours; -1 unknown
+    int PenForeground;  // the terminal's current colours; -1 unknown (after a reset of them)
     int PenBackground;
     bool CursorKnown;  // the terminal's cursor position is known
     int CursorColumn;
