@@ -78,18 +78,23 @@ test-web: web
 	  node --test --test-reporter=tap
 
 # `make windows` builds the Windows edition into $(WINDOWS_BUILD)/Zol-05.Exe with Debian's
-# mingw-w64 (cmake/toolchains/mingw-w64.cmake); the art converter is built and run natively.
+# mingw-w64 (cmake/toolchains/mingw-w64.cmake); the art converter is built and run natively, and
+# so are ansrender and icopack (in $(BUILD)), which make the program's icon.
 windows:
 	$(SETUP) build windows
 	cmake -S tools -B $(WINDOWS_BUILD)/native-tools -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(WINDOWS_BUILD)/native-tools -j $(JOBS) --target ansconv
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target ansrender icopack
 	cmake -S src/host/console -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/mingw-w64.cmake \
-	  -DZOL_NATIVE_TOOLS=$(CURDIR)/$(WINDOWS_BUILD)/native-tools >/dev/null
+	  -DZOL_NATIVE_TOOLS=$(CURDIR)/$(WINDOWS_BUILD)/native-tools \
+	  -DZOL_ANSRENDER=$(CURDIR)/$(BUILD)/tools/ansrender/ansrender \
+	  -DZOL_ICOPACK=$(CURDIR)/$(BUILD)/tools/icopack/icopack >/dev/null
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target zol-reader
 	@ls $(WINDOWS_BUILD)/Zol-05.Exe
 
-# `make windows-zip` packs it with a README.txt and the LICENSE into
+# `make windows-zip` packs it with a README.txt and the LICENSE (as LICENSE.txt) into
 # $(WINDOWS_BUILD)/zol-<version>-windows-x64.zip.
 windows-zip: windows
 	cmake --build $(WINDOWS_BUILD) --target windows-zip

@@ -6,6 +6,8 @@ include_guard(GLOBAL)
 
 get_filename_component(ZOL_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. REALPATH)
 set(ZOL_EDITION ${ZOL_ROOT}/edition)
+# The editions' icons are the closing picture's moon: these cells of exit.ans (16x9, 144x144 dots).
+set(ZOL_ICON_REGION 63,1,78,9)
 
 set(CMAKE_CXX_STANDARD 17)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
@@ -111,12 +113,12 @@ function(zol_add_render generated)
   zol_layer(render USES zolvga SOURCES ${generated}/VgaGlyphs.cpp)
 endfunction()
 
-# The Windows console host; its Win32 side (the console itself, the start) only where it is built
-# for Windows, so that the rest is tested here over a console of the tests' own.
+# The Windows console host; its Win32 side (the console itself) only where it is built for
+# Windows, so that the rest is tested here over a console of the tests' own.
 function(zol_add_console_host)
   set(exclude Main.cpp)
   if(NOT WIN32)
-    list(APPEND exclude Win32Device.cpp Start.cpp)
+    list(APPEND exclude Win32Device.cpp)
   endif()
   zol_layer(console FOLDER host/console EXCLUDE ${exclude} USES zolvt zolhosts)
 endfunction()

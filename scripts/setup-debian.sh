@@ -36,7 +36,7 @@ packages[test]="
   strace:strace
   lintian:lintian
   /usr/include/lzma.h:liblzma-dev"
-why[terminals]="the tests in real terminals: tmux, GNU screen, xterm, pterm, mlterm, VTE, urxvt, the Linux console in qemu"
+why[terminals]="the tests in real terminals: tmux, GNU screen, xterm, pterm, mlterm, VTE, rxvt-unicode, st, the Linux console in qemu"
 packages[terminals]="
   tmux:tmux
   screen:screen
@@ -45,6 +45,7 @@ packages[terminals]="
   mlterm:mlterm
   sakura:sakura
   urxvt:rxvt-unicode
+  stterm:stterm
   qemu-system-x86_64:qemu-system-x86
   busybox:busybox-static
   cpio:cpio"
