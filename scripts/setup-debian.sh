@@ -24,7 +24,7 @@ packages[build]="
   /usr/include/png.h:libpng-dev
   dpkg-shlibdeps:dpkg-dev
   file:file"
-why[test]="the test suites: GoogleTest with GMock, libvterm, strace, Xvfb, lintian, clang-format 14"
+why[test]="the test suites: GoogleTest with GMock, libvterm, strace, Xvfb, lintian, clang-format 14, liblzma"
 packages[test]="
   /usr/include/gtest/gtest.h:libgtest-dev
   /usr/include/gmock/gmock.h:libgmock-dev
@@ -35,8 +35,9 @@ packages[test]="
   xwd:x11-apps
   strace:strace
   lintian:lintian
-  clang-format-14:clang-format-14"
-why[terminals]="the tests in real terminals: tmux, GNU screen, xterm, pterm, mlterm, VTE, rxvt-unicode, st"
+  clang-format-14:clang-format-14
+  /usr/include/lzma.h:liblzma-dev"
+why[terminals]="the tests in real terminals: tmux, GNU screen, xterm, pterm, mlterm, VTE, rxvt-unicode, st, the Linux console in qemu"
 # x11-utils answers xterm's recommendation (luit or it) before luit does: luit breaks x11-utils,
 # which chromium needs, and apt would not install chromium beside it.
 packages[terminals]="
@@ -48,7 +49,10 @@ packages[terminals]="
   mlterm:mlterm
   sakura:sakura
   urxvt:rxvt-unicode
-  stterm:stterm"
+  stterm:stterm
+  qemu-system-x86_64:qemu-system-x86
+  busybox:busybox-static
+  cpio:cpio"
 why[ssh]="the test and the benchmark of many readers through a private sshd"
 packages[ssh]="
   /usr/sbin/sshd:openssh-server

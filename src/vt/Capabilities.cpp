@@ -58,6 +58,11 @@ bool NamesScreen(const char* term) {
   return term[6] == '\0' || term[6] == '-' || term[6] == '.';
 }
 
+bool NamesLinuxConsole(const char* term) {
+  if (term == nullptr || std::strncmp(term, "linux", 5) != 0) return false;
+  return term[5] == '\0' || term[5] == '-';
+}
+
 void ControlString::Set(const char* text) {
   Length = 0;
   if (text == nullptr) return;
@@ -96,6 +101,7 @@ Capabilities TrustedCapabilities(const Capabilities& described, const Surroundin
     trusted.StandardRepeat = false;
   }
   if (where.InsideScreen && !NamesScreen(where.Term)) trusted.BackColourErase = false;
+  if (NamesLinuxConsole(where.Term)) trusted.BrightForegroundIsBold = true;
   return trusted;
 }
 

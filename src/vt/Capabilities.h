@@ -31,6 +31,10 @@ struct Capabilities {
   bool BackColourErase = false;  // erasing fills with the current background (bce)
   bool AutoMargins = false;      // the cursor wraps after the last column (am)
   bool WrapGlitch = false;       // ... only when the next character comes (xenl)
+  // A bright foreground (SGR 90-97) also turns bold on, and bold shows every later dark
+  // foreground (SGR 30-37) bright until normal intensity (SGR 22) comes: the Linux console,
+  // whose 256-colour and 24-bit forms set the intensity each time.
+  bool BrightForegroundIsBold = false;
 
   // Plain strings.
   ControlString Clear;           // clear the screen, cursor home (clear)
@@ -105,12 +109,15 @@ struct Surroundings {
 // screen.xterm-256color.
 bool NamesScreen(const char* term);
 
+// True for the Linux console's names: linux, linux-16color, linux-vt, ...
+bool NamesLinuxConsole(const char* term);
+
 // The capabilities the program may rely on there, the description's less what is known to go
 // wrong: no repeat (REP) in UTF-8, where many terminals that take xterm's name repeat only ASCII
 // or nothing (ncurses never sends it there either), nor inside screen or tmux, which repeat
-// nothing or only ASCII whatever TERM says; and no background-colour erase inside screen unless
+// nothing or only ASCII whatever TERM says; no background-colour erase inside screen unless
 // TERM is screen's own, since screen erases to the terminal's default colours unless told
-// otherwise.
+// otherwise; and on the Linux console, bright foregrounds that leave bold on.
 Capabilities TrustedCapabilities(const Capabilities& described, const Surroundings& where);
 
 // The capabilities the program reads from a description: terminfo's name, where each goes, and

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "vt/Capabilities.h"
+
 namespace Terminal {
 
 namespace {
@@ -31,11 +33,6 @@ bool IsSet(const char* text) {
 bool SaysTrueColour(const char* colorTerm) {
   return IsSet(colorTerm) &&
          (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0);
-}
-
-// True for the Linux console's names (linux, linux-16color, ...).
-bool NamesLinuxConsole(const char* term) {
-  return IsSet(term) && std::strncmp(term, "linux", 5) == 0 && (term[5] == '\0' || term[5] == '-');
 }
 
 // True for st's names (st, st-256color, st-meta, ...).

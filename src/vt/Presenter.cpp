@@ -142,6 +142,10 @@ void Presenter::ComputeTargets(const ScreenFrame& frame, bool blinkVisible) {
 
 std::string_view Presenter::Present(const ScreenFrame& frame, bool blinkVisible) {
   ComputeTargets(frame, blinkVisible);
+  return DrawTargets(frame);
+}
+
+std::string_view Presenter::DrawTargets(const ScreenFrame& frame) {
   DrawFrame();
   DrawCursor(frame);
   if (bellPending_) {
@@ -205,17 +209,54 @@ void Presenter::Encode(Strategy strategy, const Scroll* scroll) {
 }
 
 std::string_view Presenter::PresentLast(const ScreenFrame& frame) {
-  Present(frame, true);
+  const int column = std::clamp(frame.CursorColumn, 0, Columns - 1);
+  const int row = std::clamp(frame.CursorRow, 0, pictureRows_ - 1);
+  const int first = row * Columns + column;
+  ComputeTargets(frame, true);
+  const bool eraseBelow = ErasesBelow(first);
+  // Those cells are erased after the hand-back: until then they may stay as they are.
+  if (eraseBelow) std::copy(shown_.Cells + first, shown_.Cells + CellCount, target_ + first);
+  DrawTargets(frame);
   out_->Append(sequences_.Restore.View());
+  if (eraseBelow) EraseBlankRowsBelow(first);
   // The cursor where the PC's cursor is, so that the shell carries on from there.
-  const int column = frame.CursorColumn < Columns ? frame.CursorColumn : Columns - 1;
-  const int row = frame.CursorRow < pictureRows_ ? frame.CursorRow : pictureRows_ - 1;
   char text[ControlString::Capacity];
   Append(text, FormatCursorAddress(terminal_, column, row, text));
   needsClear_ = true;
   shown_.PenForeground = shown_.PenBackground = -1;
   shown_.CursorShown = 1;
   return out_->View();
+}
+
+bool Presenter::ErasesBelow(int first) const {
+  if (depth_ == ColourDepth::Monochrome) return false;  // its blanks are the terminal's own
+  // Spaces would do without an erase, but with line wrap on again the last might scroll.
+  if (!terminal_.EraseLine.Present() && !terminal_.EraseCharacters.Present()) return false;
+  for (int cell = first; cell < CellCount; cell++) {
+    if (!IsBlank(target_[cell]) || BackgroundOf(target_[cell]) != 0) return false;
+  }
+  return true;
+}
+
+void Presenter::EraseBlankRowsBelow(int first) {
+  char text[ControlString::Capacity];
+  const int firstRow = first / Columns;
+  Append(text, FormatCursorAddress(terminal_, first % Columns, firstRow, text));
+  for (int row = firstRow; row < Rows; row++) {
+    const int column = row == firstRow ? first % Columns : 0;
+    if (row > firstRow && terminal_.CursorDown.Present() && terminal_.CarriageReturn.Present()) {
+      // A row down from one above the last, which does not scroll; the erase left the cursor.
+      if (row - 1 == firstRow && first % Columns != 0) Append(terminal_.CarriageReturn);
+      Append(terminal_.CursorDown);
+    } else if (row > firstRow) {
+      Append(text, FormatCursorAddress(terminal_, 0, row, text));
+    }
+    if (terminal_.EraseLine.Present()) {
+      Append(terminal_.EraseLine);
+    } else {
+      Append(text, FormatEraseCharacters(terminal_, Columns - column, text));
+    }
+  }
 }
 
 std::string_view Presenter::PresentNotice(int columns, int rows) {
@@ -437,6 +478,15 @@ void Presenter::SetColours(Look look) {
   const bool setBackground = shown_.PenBackground != background;
   if (!setForeground && !setBackground) return;
   out_->Append("\x1b[");
+  // A dark ANSI colour after a bright one where bright is bold: normal intensity too, or it shows
+  // bright. An unknown pen follows a reset of the attributes, which ended bold; the other depths
+  // set the intensity with each colour.
+  const bool boldOn =
+      shown_.PenForeground >= 8 || (shown_.PenForeground < 0 && !terminal_.AttributesOff.Present());
+  if (setForeground && foreground < 8 && depth_ == ColourDepth::Ansi16 &&
+      terminal_.BrightForegroundIsBold && boldOn) {
+    out_->Append("22;");
+  }
   if (setForeground) {
     const SgrParameters& parameters = foregrounds_[foreground];
     out_->Append(parameters.Text, static_cast<std::size_t>(parameters.Length));

@@ -108,7 +108,7 @@ class Presenter {
   // What the terminal shows, as far as the presenter knows it.
   struct Shown {
     Look Cells[CellCount];
-    int PenForeground;  // the terminal's current colours; -1 unknown
+    int PenForeground;  // the terminal's current colours; -1 unknown (after a reset of them)
     int PenBackground;
     bool CursorKnown;  // the terminal's cursor position is known
     int CursorColumn;
@@ -126,6 +126,8 @@ class Presenter {
   Look LookOf(std::uint8_t character, std::uint8_t attribute, bool blinkVisible) const;
   // Works out the look of every cell of the frame into target_.
   void ComputeTargets(const ScreenFrame& frame, bool blinkVisible);
+  // The bytes that bring the terminal to target_ and the frame's cursor, and a bell due.
+  std::string_view DrawTargets(const ScreenFrame& frame);
 
   // Encodes the frame in each strategy that may pay and keeps the shortest: its buffer is out_ and
   // what the terminal shows after it is shown_.
@@ -139,6 +141,13 @@ class Presenter {
   Output& Buffer(Strategy strategy) { return buffers_[static_cast<int>(strategy)]; }
   // Appends the cells that differ from what the terminal shows.
   void DrawChangedCells();
+  // True when the cells of the frame from the cell on to the end of the screen are all blank and
+  // black, as the closing picture leaves the rows under the shell's prompt, and can be erased.
+  bool ErasesBelow(int first) const;
+  // After the hand-back, with the terminal's own colours on: erases those cells into them.
+  // Terminals that draw their cursor in their own foreground colour (urxvt) then show it there on
+  // a terminal of dark text.
+  void EraseBlankRowsBelow(int first);
   // Appends the cursor's position and visibility.
   void DrawCursor(const ScreenFrame& frame);
   // Appends one cell at the terminal's cursor, which must be there.

@@ -132,6 +132,32 @@ struct Ending {
   int ExitCode;  // -1: the process dies by the signal
 };
 
+// Expects the note the program wrote last, under the picture once the terminal was handed back,
+// in whole words on lines of at most 80 columns, so that no terminal of that width breaks one.
+void ExpectNoteInWholeWords(const std::string& sent) {
+  const std::size_t mark = sent.rfind(": this terminal");
+  ASSERT_NE(mark, std::string::npos) << "no note";
+  const std::size_t start = sent.rfind('H', mark);  // the end of the cursor move before it
+  ASSERT_NE(start, std::string::npos);
+  std::string lines = sent.substr(start + 1);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), '\n');
+  std::string joined;
+  for (std::size_t from = 0, end; from < lines.size(); from = end + 1) {
+    end = lines.find('\n', from);
+    if (end == std::string::npos) end = lines.size();
+    std::string line = lines.substr(from, end - from);
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // the terminal's own, onlcr
+    if (line.empty()) continue;
+    EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_TRUE(line.front() != ' ' && line.back() != ' ') << '"' << line << '"';
+    joined += (joined.empty() ? "" : " ") + line;
+  }
+  EXPECT_NE(joined.find(" of the PC's characters were shown as the closest ASCII ones"),
+            std::string::npos)
+      << joined;
+}
+
 // Every end signal in every state, and the keys and crash at the menu.
 std::vector<Ending> Endings() {
   std::vector<Ending> table;
@@ -424,6 +450,7 @@ TEST_F(ProgramInTerminal, WithoutUtf8TheClosestCharactersAndANoteAtTheEnd) {
   session->Type("\x1b");
   EXPECT_TRUE(ExitedWith(session->WaitForExit(), 0));
   EXPECT_TRUE(session->Screen().Shows("this terminal's character set is ISO-8859-1, not UTF-8"));
+  ExpectNoteInWholeWords(session->Sent());
   // Above ASCII only what Latin-1 has (which this UTF-8 emulator cannot read) and the lines of
   // the terminal's line-drawing set: no blocks.
   EXPECT_EQ(GlyphsOutsideAnEightBitSet(session->Screen()), "");
@@ -490,6 +517,7 @@ TEST_F(ProgramInTerminal, WithoutALocaleTheTerminalIsAskedWhetherItDecodesUtf8) 
     EXPECT_EQ(utf8Sent, row.Utf8);
     EXPECT_EQ(session->Screen().Shows("does not decode UTF-8"), !row.Utf8);
     if (!row.Utf8) {
+      ExpectNoteInWholeWords(session->Sent());
       EXPECT_EQ(GlyphsOutsideAnEightBitSet(session->Screen()), "");
     }
     ExpectTerminalHandedBack(*session);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -276,6 +277,65 @@ TEST(TrustedCapabilities, NoRepeatAfterAGlyphOutsideAsciiInUtf8) {
       }
       EXPECT_EQ(all > 0, row.Repeats);
     }
+  }
+}
+
+// The dark foregrounds (SGR 30-37) the bytes set while bold is still on, as the Linux console
+// counts bold: on with 1 and with the bright foregrounds (90-97), off with 0 and 22.
+int DarkForegroundsInBold(std::string_view bytes) {
+  int inBold = 0;
+  bool bold = false;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string_view::npos;
+       at = bytes.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < bytes.size() &&
+           (std::isdigit(static_cast<unsigned char>(bytes[end])) != 0 || bytes[end] == ';')) {
+      end++;
+    }
+    if (end == bytes.size() || bytes[end] != 'm') continue;
+    bool dark = false;
+    int parameter = 0;
+    for (std::size_t i = at + 2; i <= end; i++) {
+      if (std::isdigit(static_cast<unsigned char>(bytes[i])) != 0) {
+        parameter = parameter * 10 + (bytes[i] - '0');
+        continue;
+      }
+      if (parameter == 0 || parameter == 22) bold = false;
+      if (parameter == 1 || (parameter >= 90 && parameter <= 97)) bold = true;
+      if (parameter >= 30 && parameter <= 37) dark = true;
+      parameter = 0;
+    }
+    if (dark && bold) inBold++;
+  }
+  return inBold;
+}
+
+TEST(TrustedCapabilities, OnTheLinuxConsoleNoDarkForegroundIsLeftBold) {
+  // Every foreground after every other on one background, then every attribute.
+  std::array<std::uint8_t, 4000> cells{};
+  for (int cell = 0; cell < 2000; cell++) {
+    const int pair = cell / 2 % 256;
+    const int foreground = cell % 2 == 0 ? pair / 16 : pair % 16;
+    cells[static_cast<std::size_t>(cell * 2)] = 'A';
+    cells[static_cast<std::size_t>(cell * 2 + 1)] =
+        static_cast<std::uint8_t>(cell < 1024 ? foreground | 0x10 : cell % 256);
+  }
+  struct Row {
+    const char* Term;
+    bool DarkInBold;  // what a terminal that keeps bold apart from colour never minds
+  };
+  const Row table[] = {{"linux", false}, {"linux-16color", false}, {"xterm", true}};
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.Term);
+    Terminal::Surroundings where;
+    where.Term = row.Term;
+    const Terminal::Capabilities terminal =
+        Terminal::TrustedCapabilities(Terminal::LoadCapabilities(row.Term), where);
+    Terminal::Presenter presenter(Terminal::ColourDepth::Ansi16, terminal, Terminal::Utf8Glyphs());
+    const std::string sent(
+        presenter.Present(Terminal::ScreenFrame{cells.data(), 0, 0, false}, true));
+    EXPECT_EQ(DarkForegroundsInBold(sent) > 0, row.DarkInBold);
+    EXPECT_EQ(sent.find("22;") != std::string::npos, !row.DarkInBold);
   }
 }
 

@@ -388,6 +388,47 @@ INSTANTIATE_TEST_SUITE_P(Terminals, PresenterOnTerminal,
                                            TerminalKind{"CursorMovesOnly"}),
                          KindName);
 
+TEST(Presenter, TheLastFrameAfterAnyOtherShowsItsPictureAndHandsTheBlackRowsUnderTheCursorBack) {
+  // The closing picture's last rows blank on black go back to the terminal's own blanks, from
+  // the cursor on; blank on another colour they stay the picture's.
+  for (const char* entry : {"xterm-256color", "screen", "linux"}) {
+    const Terminal::Capabilities terminal = Terminal::LoadCapabilities(entry);
+    for (ColourDepth depth : {ColourDepth::Ansi16, ColourDepth::TrueColour}) {
+      std::mt19937 random(static_cast<unsigned>(depth) + 11);
+      for (int trial = 0; trial < 24; trial++) {
+        SCOPED_TRACE(std::string(entry) + ", depth " + std::to_string(static_cast<int>(depth)) +
+                     ", trial " + std::to_string(trial));
+        Terminal::Presenter presenter(depth, terminal, Terminal::Utf8Glyphs());
+        Emulator emulator(80, 25);
+        TestScreen screen = Picture();
+        for (int step = 0; step < trial % 6 + 1; step++) {
+          ChangeAtRandom(screen, random);
+          emulator.Feed(presenter.Present(screen.Frame(), true));
+        }
+        const bool black = trial % 2 == 0;
+        for (int cell = 22 * 80; cell < 2000; cell++) {
+          screen.Set(cell % 80, cell / 80, ' ', black ? 0x07 : 0x17);
+        }
+        screen.CursorColumn = black ? static_cast<int>(random() % 80) : 0;
+        screen.CursorRow = 22;
+        emulator.Feed(presenter.PresentLast(screen.Frame()));
+        EXPECT_EQ(emulator.DifferenceFrom(screen.Cells.data(), true, depth, black ? 22 : 25), "");
+        for (int cell = 22 * 80 + screen.CursorColumn; black && cell < 2000; cell++) {
+          EXPECT_TRUE(emulator.GlyphAt(cell % 80, cell / 80) == ' ' &&
+                      emulator.DefaultColoursAt(cell % 80, cell / 80))
+              << "column " << cell % 80 << ", row " << cell / 80;
+        }
+        for (int column = 0; black && column < screen.CursorColumn; column++) {
+          EXPECT_FALSE(emulator.DefaultColoursAt(column, 22)) << "column " << column;
+        }
+        EXPECT_EQ(emulator.CursorColumn(), screen.CursorColumn);
+        EXPECT_EQ(emulator.CursorRow(), 22);
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
 // A screen of blanks on one background with glyphs strewn over it, as densely as asked.
 TestScreen StrewnScreen(std::mt19937& random, int perThousand) {
   TestScreen screen;

@@ -46,8 +46,29 @@ TerminalHost::TerminalHost(int inputFd, int outputFd, ColourDepth depth)
     : TerminalHost(inputFd, outputFd, depth, XtermCapabilities(), Utf8Glyphs()) {}
 
 void TerminalHost::SetClosingNote(std::string_view note) {
+  // Broken at blanks into lines of at most the PC's 80 columns, so that a terminal of that width
+  // never breaks a word; a word longer than a line stays whole.
   closingNote_.Clear();
-  closingNote_.Append(note);
+  std::size_t column = 0;
+  while (!note.empty()) {
+    const std::size_t end = note.find_first_of(" \n");
+    const std::string_view word = note.substr(0, end);
+    if (column > 0 && column + 1 + word.size() > static_cast<std::size_t>(Pc::ScreenColumns)) {
+      closingNote_.Append('\n');
+      column = 0;
+    } else if (column > 0) {
+      closingNote_.Append(' ');
+      column++;
+    }
+    closingNote_.Append(word);
+    column += word.size();
+    if (end == std::string_view::npos) break;
+    if (note[end] == '\n') {
+      closingNote_.Append('\n');
+      column = 0;
+    }
+    note.remove_prefix(end + 1);
+  }
 }
 
 bool TerminalHost::Start() {

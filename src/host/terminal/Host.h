@@ -31,8 +31,8 @@ class TerminalHost final : public Pc::Host {
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;
 
-  // A line the host writes under the picture once it has handed the terminal back (the note that
-  // the terminal's character set lacked glyphs).
+  // A note the host writes under the picture once it has handed the terminal back (that the
+  // terminal's character set lacked glyphs), in lines broken at blanks within 80 columns.
   void SetClosingNote(std::string_view note);
 
   // Takes the terminal over: the signal handlers, then its modes. False when it cannot (not a

@@ -122,11 +122,17 @@ TEST_P(ProgramTour, EveryScreenIsTheHeadlessHostsScreen) {
     SCOPED_TRACE("after " + std::to_string(i) + " keys" +
                  (i > 0 ? ", the last " + keys[i - 1] : std::string()));
     if (last) {
-      // The closing picture stays, with the shell's cursor under it.
+      // The closing picture stays, with the shell's cursor under it on its blank rows, which are
+      // the terminal's own blanks now.
       const int status = session.WaitForExit();
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-      EXPECT_TRUE(session.Screen().DifferenceFrom(frame.Cells.data(), true, terminal.Depth).empty())
-          << session.Screen().DifferenceFrom(frame.Cells.data(), true, terminal.Depth);
+      const Emulator& screen = session.Screen();
+      EXPECT_EQ(screen.DifferenceFrom(frame.Cells.data(), true, terminal.Depth, 22), "");
+      for (int cell = 22 * 80; cell < 25 * 80; cell++) {
+        EXPECT_TRUE(screen.GlyphAt(cell % 80, cell / 80) == ' ' &&
+                    screen.DefaultColoursAt(cell % 80, cell / 80))
+            << "column " << cell % 80 << ", row " << cell / 80 << " (from 0)";
+      }
       EXPECT_EQ(session.Screen().CursorRow(), 22);
       EXPECT_EQ(session.Screen().CursorColumn(), 0);
       EXPECT_TRUE(session.Screen().CursorVisible());

@@ -154,8 +154,8 @@ std::string ScreenMismatch(const Render::Image& shot, const Headless::Frame& fra
 }
 
 // Where the rest of the screen after the end differs from a clean prompt on row 23 (from 1): the
-// prompt "zol$ " in the terminal's colours, the cursor after it, and the closing picture's black
-// everywhere else, with nothing written beside the prompt.
+// prompt "zol$ " in the terminal's colours, the cursor after it, and the closing picture's blank
+// rows in the terminal's own white, with nothing written beside the prompt.
 std::string PromptMismatch(const Render::Image& shot) {
   const CellGrid grid{shot.Width / 80, shot.Height / 25};
   const auto cellHas = [&](int column, int row, const Rgb& colour) {
@@ -175,7 +175,7 @@ std::string PromptMismatch(const Render::Image& shot) {
     for (int column = row == 22 ? 6 : 0; column < 80; column++) {
       for (int y = row * grid.Height; y < (row + 1) * grid.Height; y++) {
         for (int x = column * grid.Width; x < (column + 1) * grid.Width; x++) {
-          if (shot.At(x, y) != Black) {
+          if (shot.At(x, y) != White) {
             return "column " + std::to_string(column) + ", row " + std::to_string(row) +
                    " (from 0) shows " + Hex(shot.At(x, y)) + " beside the prompt";
           }
