@@ -3,6 +3,7 @@
 // folder gone), a stop and resume with its reader, the arguments it passes on, --help, --version;
 // a copy of the reader that fails, the folders a killed zol leaves and the next one removes, and
 // the keys and signals that come while it sets up.
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -463,4 +465,59 @@ TEST(LauncherTest, AnEndSignalDuringTheSetUpEndsItWithTheSignalsCode) {
     EXPECT_EQ(ExitCode(*session), 128 + each.Signal);
     EXPECT_TRUE(Entries(temporary.Path()).empty());
   }
+}
+
+namespace {
+
+// Starts zol with nothing but the environment's TMPDIR, its input from /dev/null (the reader
+// ends at once: it needs a terminal), and what it writes to the error output into the file.
+pid_t StartZolWithoutTerminal(const std::string& temporary, const std::string& errors) {
+  const pid_t zol = fork();
+  if (zol != 0) return zol;
+  const int null = open("/dev/null", O_RDWR);
+  const int log = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (null < 0 || log < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || dup2(log, 2) < 0) _exit(120);
+  const std::string variable = "TMPDIR=" + temporary;
+  char* environment[] = {const_cast<char*>(variable.c_str()),
+                         const_cast<char*>("ASAN_OPTIONS=detect_leaks=0"), nullptr};
+  char* arguments[] = {const_cast<char*>("zol"), nullptr};
+  execve(Zol, arguments, environment);
+  _exit(127);
+}
+
+// The text of a file.
+std::string TextOf(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// Many callers of one account start zol at the same moment, as on a board: each one's sweep of
+// leftovers sees the others' folders in the making, and must neither take them nor fail its own.
+// Every zol gets its folder and passes on its reader's end (it needs a terminal: 1, and its own
+// message), and nothing is left.
+TEST(LauncherTest, ManyStartingAtOnceAllGetARunFolder) {
+  constexpr int Together = 30;
+  constexpr int Rounds = 30;
+  const Workspace temporary;
+  const Workspace logs;
+  int failures = 0;
+  for (int round = 0; round < Rounds && failures == 0; round++) {
+    std::vector<pid_t> started;
+    for (int i = 0; i < Together; i++) {
+      started.push_back(StartZolWithoutTerminal(temporary.Path(), logs.PathOf(std::to_string(i))));
+    }
+    for (std::size_t i = 0; i < started.size(); i++) {
+      int status = 0;
+      ASSERT_EQ(waitpid(started[i], &status, 0), started[i]);
+      const std::string said = TextOf(logs.PathOf(std::to_string(i)));
+      const bool readersEnd = WIFEXITED(status) && WEXITSTATUS(status) == 1 &&
+                              said.find("needs a terminal") != std::string::npos &&
+                              said.find("run folder") == std::string::npos;
+      if (!readersEnd) failures++;
+      EXPECT_TRUE(readersEnd) << "round " << round << ": " << status << ": " << said;
+    }
+  }
+  EXPECT_TRUE(Entries(temporary.Path()).empty());
 }
