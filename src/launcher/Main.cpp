@@ -10,15 +10,25 @@
 #include <string>
 #include <vector>
 
+#include "host/PrintableText.h"
 #include "launcher/Help.h"
 #include "launcher/Reader.h"
 #include "launcher/RunFolder.h"
 
 namespace {
 
+// The path as it may be written to the terminal: TMPDIR and XDG_RUNTIME_DIR are the caller's to
+// set, and must not bring control codes or escape sequences there.
+std::string Printable(const std::string& path) {
+  std::string shown(path.size() + 1, '\0');
+  PrintableText::Copy(path.c_str(), shown.data(), shown.size());
+  shown.resize(path.size());
+  return shown;
+}
+
 // Says what failed and why, as the launcher's own message.
 int Fail(const char* what, const std::string& path) {
-  std::fprintf(stderr, "zol: %s %s: %s\n", what, path.c_str(), std::strerror(errno));
+  std::fprintf(stderr, "zol: %s %s: %s\n", what, Printable(path).c_str(), std::strerror(errno));
   return 1;
 }
 
@@ -34,7 +44,7 @@ std::string PrepareRunFolder(const std::string& program, const std::string& base
     const int error = errno;
     Launcher::RemoveRunFolder(folder);
     std::fprintf(stderr, "zol: cannot make a run folder in %s: putting the reader into %s: %s\n",
-                 base.c_str(), folder.c_str(), std::strerror(error));
+                 Printable(base).c_str(), Printable(folder).c_str(), std::strerror(error));
     return std::string();
   }
   return folder;

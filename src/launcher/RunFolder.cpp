@@ -206,18 +206,19 @@ bool PlaceProgram(const std::string& program, const std::string& folder) {
 
 void RemoveRunFolder(const std::string& folder) {
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd >= 0) {
-    DIR* entries = fdopendir(fd);
-    if (entries != nullptr) {
-      while (const dirent* entry = readdir(entries)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) {
-          continue;
-        }
-        unlinkat(dirfd(entries), entry->d_name, 0);
-      }
-      closedir(entries);
-    } else {
-      close(fd);
+  DIR* entries = fd >= 0 ? fdopendir(fd) : nullptr;
+  if (entries != nullptr) {
+    while (const dirent* entry = readdir(entries)) {
+      if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+      unlinkat(dirfd(entries), entry->d_name, 0);
+    }
+    closedir(entries);
+  } else {
+    if (fd >= 0) close(fd);
+    // No descriptor left to list it with (a limit the reader's start ran into, say): the files a
+    // run puts there go through the one held for the lock.
+    if (FolderLock >= 0) {
+      for (const char* file : {ProgramName, IndexName}) unlinkat(FolderLock, file, 0);
     }
   }
   rmdir(folder.c_str());

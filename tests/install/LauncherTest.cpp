@@ -42,6 +42,7 @@ struct ZolRun {
   bool AsNobody = false;
   long FileSizeLimit = 0;            // in bytes; 0 for none
   std::vector<std::string> Wrapper;  // a tool's command line in front of zol, or none
+  std::string Program = Zol;         // the zol command run
 };
 
 // The entries of a folder, sorted.
@@ -77,12 +78,13 @@ void BecomeNobody() {
   environment.push_back(nullptr);
   std::vector<char*> arguments;
   for (const std::string& word : run.Wrapper) arguments.push_back(const_cast<char*>(word.c_str()));
-  arguments.push_back(const_cast<char*>(run.Wrapper.empty() ? "zol" : Zol));
+  arguments.push_back(const_cast<char*>(run.Wrapper.empty() ? "zol" : run.Program.c_str()));
   for (const std::string& argument : run.Arguments) {
     arguments.push_back(const_cast<char*>(argument.c_str()));
   }
   arguments.push_back(nullptr);
-  execve(run.Wrapper.empty() ? Zol : run.Wrapper[0].c_str(), arguments.data(), environment.data());
+  const std::string& program = run.Wrapper.empty() ? run.Program : run.Wrapper[0];
+  execve(program.c_str(), arguments.data(), environment.data());
   _exit(127);
 }
 
@@ -520,4 +522,64 @@ TEST(LauncherTest, ManyStartingAtOnceAllGetARunFolder) {
     }
   }
   EXPECT_TRUE(Entries(temporary.Path()).empty());
+}
+
+// An installed reader that is a link (relative, as a packager's or an administrator's would be)
+// is put into the run folder as the file it names: the reader starts, and the run folder holds a
+// plain file, which the next run's sweep can take should this zol be killed.
+TEST(LauncherTest, AReaderInstalledAsALinkIsRunAsItsFile) {
+  const Workspace install;
+  fs::create_directories(install.PathOf("bin"));
+  fs::create_directories(install.PathOf("lib/zol"));
+  fs::create_directories(install.PathOf("share/zol"));
+  fs::copy_file(Zol, install.PathOf("bin/zol"));
+  fs::copy_file(ZOL_TEST_PREFIX "/usr/lib/zol/Zol-05.Exe", install.PathOf("share/zol/Zol-05.Exe"));
+  fs::create_symlink("../../share/zol/Zol-05.Exe", install.PathOf("lib/zol/Zol-05.Exe"));
+  const Workspace temporary;
+  ZolRun run;
+  run.Environment = {"TMPDIR=" + temporary.Path()};
+  run.Program = install.PathOf("bin/zol");
+  const std::unique_ptr<PtySession> session = StartZol(run);
+  ASSERT_TRUE(ShowsScreenAfter(*session, "", "", BootMilliseconds))
+      << ScreenText(session->Screen());
+  const std::vector<std::string> folders = RunFoldersIn(temporary.Path());
+  ASSERT_EQ(folders.size(), 1u);
+  struct stat placed {};
+  ASSERT_EQ(lstat((folders[0] + "/Zol-05.Exe").c_str(), &placed), 0);
+  EXPECT_TRUE(S_ISREG(placed.st_mode));
+  session->Type(KeyBytes("Esc"));
+  EXPECT_EQ(ExitCode(*session), 0);
+  EXPECT_TRUE(Entries(temporary.Path()).empty());
+}
+
+// A start that fails says so as printable text only, whatever the caller's TMPDIR holds (it
+// would set the window's title and clear the screen), and leaves no run folder, even where the
+// descriptors ran out.
+TEST(LauncherTest, AFailedStartIsToldPrintablyAndLeavesNothing) {
+  const Workspace temporary;
+  const struct {
+    const char* Name;
+    std::string TemporaryFolder;
+    long OpenFileLimit;
+    const char* Shown;
+  } cases[] = {
+      {"a TMPDIR with escape sequences", "/nonexistent\x1b]0;PWNED\a\x1b[2J", 0,
+       "zol: cannot make a run folder in /nonexistent?]0;PWNED??[2J: No such file"},
+      {"four descriptors", temporary.Path(), 4, nullptr},  // the reader cannot even load
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.Name);
+    ZolRun run;
+    run.Environment = {"TMPDIR=" + each.TemporaryFolder};
+    Launch launch;
+    launch.OpenFileLimit = each.OpenFileLimit;
+    PtySession session([run] { BecomeZol(run); }, launch);
+    EXPECT_NE(ExitCode(session), 0);
+    if (each.Shown != nullptr) {
+      EXPECT_TRUE(ShowsWrapped(session.Screen(), each.Shown)) << ScreenText(session.Screen());
+    }
+    EXPECT_EQ(session.Sent().find("\x1b]"), std::string::npos);
+    EXPECT_EQ(session.Sent().find("\x1b[2J"), std::string::npos);
+    EXPECT_TRUE(Entries(temporary.Path()).empty());
+  }
 }
