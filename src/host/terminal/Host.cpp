@@ -54,10 +54,11 @@ void TerminalHost::SetClosingNote(std::string_view note) {
 bool TerminalHost::Start() {
   if (tcgetattr(input_, &original_) != 0) return false;
   if (!InstallSignalHandlers(input_, original_, std::string_view())) return false;
-  endOutput_.Open(output_);
+  terminalOutput_.Open(output_);
   UpdateSize();
   const termios raw = RawModes(original_);
   if (tcsetattr(input_, TCSANOW, &raw) != 0) return false;
+  RestartOutput(output_);
   blinkEpoch_ = NowMilliseconds();
   presenter_.Invalidate();
   nextDrawingFrameAt_ = blinkEpoch_ + ProgressFrameMilliseconds;
@@ -129,10 +130,10 @@ void TerminalHost::PresentWhileDrawing() {
 void TerminalHost::EndProgram(int exitCode) {
   if (tooSmall_) {
     // The notice stays; the shell goes on under it.
-    WriteAll(output_, presenter_.Sequences().Restore.View());
-    WriteAll(output_, "\r\n");
+    Write(presenter_.Sequences().Restore.View());
+    Write("\r\n");
   } else {
-    WriteAll(output_, presenter_.PresentLast(CurrentPcFrame()));
+    Write(presenter_.PresentLast(CurrentPcFrame()));
   }
   AwaitAnswersStillDue();
   DiscardAnswersLeft();
@@ -162,7 +163,7 @@ void TerminalHost::DiscardAnswersLeft() {
 
 void TerminalHost::RestoreModes() {
   tcsetattr(input_, TCSANOW, &original_);
-  if (closingNote_.Size() > 0) WriteAll(output_, closingNote_.View());
+  if (closingNote_.Size() > 0) Write(closingNote_.View());
 }
 
 void TerminalHost::PrepareCrashReset() {
@@ -273,8 +274,8 @@ void TerminalHost::UpdateSize() {
 }
 
 void TerminalHost::Suspend() {
-  WriteAll(output_, presenter_.Sequences().Restore.View());
-  WriteAll(output_, presenter_.Sequences().BelowPicture.View());
+  Write(presenter_.Sequences().Restore.View());
+  Write(presenter_.Sequences().BelowPicture.View());
   tcsetattr(input_, TCSANOW, &original_);
   StopAsSuspended();
   Pending.Continue = 0;  // the continue that woke the process is answered here
@@ -284,6 +285,7 @@ void TerminalHost::Suspend() {
 void TerminalHost::Resume() {
   const termios raw = RawModes(original_);
   tcsetattr(input_, TCSANOW, &raw);
+  RestartOutput(output_);
   UpdateSize();
   presenter_.Invalidate();
   noticeShown_ = false;
@@ -294,17 +296,18 @@ void TerminalHost::EndAfterSignal(int signal) {
   reset.Append(presenter_.Sequences().Restore.View());
   reset.Append(presenter_.Sequences().BelowPicture.View());
   const long long deadline = NowMilliseconds() + EndWriteMilliseconds;
-  endOutput_.Write(reset.View(), EndWriteMilliseconds);
+  terminalOutput_.Write(reset.View(), EndWriteMilliseconds);
   DiscardAnswersLeft();  // no wait for them: nothing on this way out may wait
   tcsetattr(input_, TCSANOW, &original_);
   const long long left = deadline - NowMilliseconds();
   if (closingNote_.Size() > 0 && left > 0)
-    endOutput_.Write(closingNote_.View(), static_cast<int>(left));
+    terminalOutput_.Write(closingNote_.View(), static_cast<int>(left));
   std::_Exit(ExitCodeAfterSignal(signal));
 }
 
 void TerminalHost::Write(std::string_view bytes) {
-  if (!WriteAll(output_, bytes)) EndAfterSignal(SIGHUP);
+  // A terminal that takes nothing for long is a caller gone without a word: ended as a hang-up.
+  if (!terminalOutput_.WriteWhileTaken(bytes, StalledMilliseconds)) EndAfterSignal(SIGHUP);
 }
 
 }  // namespace Terminal

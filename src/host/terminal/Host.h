@@ -108,12 +108,13 @@ class TerminalHost final : public Pc::Host {
   void RestoreModes();
   // What the crash handler writes: the terminal handed back, the cursor under the picture.
   void PrepareCrashReset();
-  // Writes to the terminal; a terminal that has gone ends the program as a hang-up.
+  // Writes to the terminal; a terminal that has gone, or has taken nothing for long, ends the
+  // program as a hang-up.
   void Write(std::string_view bytes);
 
   int input_;
   int output_;
-  UnblockedOutput endOutput_;  // the terminal as the end after a signal writes to it
+  UnblockedOutput terminalOutput_;  // the terminal as the host writes to it
   termios original_{};
   KeyStrings keyStrings_;
   Presenter presenter_;
