@@ -258,6 +258,16 @@ TEST_F(ProgramInTerminal, InputHungUpAloneEndsItPromptlyAndHandsTheOutputBack) {
   ExpectPromptEndWhenInputGoes(*this, GoneAway::OnlyItsInput);
 }
 
+// Has the program repaint its whole screen on a terminal that reads nothing meanwhile (a resize
+// signal each time), until it waits for room to write; false when it never does.
+bool FillTerminal(PtySession& session) {
+  for (int repaint = 0; repaint < 1000 && !WaitingToWrite(session.Pid()); repaint++) {
+    session.Signal(SIGWINCH);
+    usleep(5000);
+  }
+  return WaitingToWrite(session.Pid());
+}
+
 TEST_F(ProgramInTerminal, AnEndSignalEndsItWithinASecondOrSoWhenItsTerminalStoppedReading) {
   // A stalled caller's connection: the terminal reads nothing more, and the program blocks in its
   // write of a frame once the terminal's buffer is full. The end signal must still end it, with
@@ -266,12 +276,7 @@ TEST_F(ProgramInTerminal, AnEndSignalEndsItWithinASecondOrSoWhenItsTerminalStopp
     SCOPED_TRACE(signal);
     std::unique_ptr<PtySession> session = Start();
     ASSERT_TRUE(WalkTo(*session, Article.Keys));
-    // Each resize signal repaints the whole screen, until the unread terminal is full.
-    for (int repaint = 0; repaint < 1000 && !WaitingToWrite(session->Pid()); repaint++) {
-      session->Signal(SIGWINCH);
-      usleep(5000);
-    }
-    ASSERT_TRUE(WaitingToWrite(session->Pid())) << "the terminal never filled";
+    ASSERT_TRUE(FillTerminal(*session)) << "the terminal never filled";
     const long long sent = HostClock::NowMilliseconds();
     session->Signal(signal);
     const int status = session->WaitForExitUnread(3000);
@@ -280,6 +285,42 @@ TEST_F(ProgramInTerminal, AnEndSignalEndsItWithinASecondOrSoWhenItsTerminalStopp
     EXPECT_LT(took, 3000);
     ::testing::Test::RecordProperty("EndAfterSignalMilliseconds", std::to_string(took));
   }
+}
+
+TEST_F(ProgramInTerminal, ATerminalThatTakesNothingForAMinuteIsGoneAndOnePausedForHalfOneIsNot) {
+  // Two terminals stop reading with a frame of the program's half written. One reads again after
+  // 30 s (its user scrolled back, its window was held up): it gets the rest, and the program
+  // reads on. The other never does, as a caller gone without a word: the program ends as on a
+  // hang-up once the terminal has taken nothing for a minute.
+  std::unique_ptr<PtySession> paused = Start();
+  std::unique_ptr<PtySession> gone = Start();
+  for (PtySession* session : {paused.get(), gone.get()}) {
+    ASSERT_TRUE(WalkTo(*session, Article.Keys));
+    ASSERT_TRUE(FillTerminal(*session)) << "the terminal never filled";
+  }
+  const long long filled = HostClock::NowMilliseconds();
+  usleep(30 * 1000 * 1000);
+
+  EXPECT_TRUE(ShowsScreenAfter(*paused, Article.Keys));
+  paused->Type(KeyBytes("PgDn"));
+  EXPECT_TRUE(ShowsScreenAfter(*paused, std::string(Article.Keys) + " PgDn"));
+
+  const int status = gone->WaitForExitUnread(60000);
+  const long long took = HostClock::NowMilliseconds() - filled;
+  EXPECT_TRUE(ExitedWith(status, 128 + SIGHUP)) << status;
+  EXPECT_GT(took, 55000);
+  EXPECT_LT(took, 75000);
+  ::testing::Test::RecordProperty("GivenUpAfterMilliseconds", std::to_string(took));
+
+  std::string keys = std::string(Article.Keys) + " PgDn";
+  for (int back = 0; back < 2; back++) {  // to the list, to the menu
+    paused->Type(KeyBytes("Esc"));
+    keys += " Esc";
+    EXPECT_TRUE(ShowsScreenAfter(*paused, keys));
+  }
+  paused->Type(KeyBytes("Esc"));
+  EXPECT_TRUE(ExitedWith(paused->WaitForExit(), 0));
+  ExpectTerminalHandedBack(*paused);
 }
 
 TEST_F(ProgramInTerminal, AStopHandsTheTerminalBackAndAResumeRepaintsWhereItWas) {

@@ -60,6 +60,7 @@ bool TerminalHost::Start() {
   if (tcsetattr(input_, TCSANOW, &raw) != 0) return false;
   RestartOutput(output_);
   blinkEpoch_ = NowMilliseconds();
+  stallWatch_.Start(blinkEpoch_);
   presenter_.Invalidate();
   nextDrawingFrameAt_ = blinkEpoch_ + ProgressFrameMilliseconds;
   Dos::SetPacedRunEdge([](void* host) { static_cast<TerminalHost*>(host)->PresentWhileDrawing(); },
@@ -98,6 +99,7 @@ void TerminalHost::WaitForKey() {
     const long long now = NowMilliseconds();
     FlushEscapeIfDue(now);
     if (blinking_ && !tooSmall_ && BlinkVisibleAt(now) != blinkVisibleShown_) Present();
+    WatchForStall(NowMilliseconds());
   }
   nextDrawingFrameAt_ = NowMilliseconds() + ProgressFrameMilliseconds;  // the drawing begins
 }
@@ -142,12 +144,21 @@ void TerminalHost::EndProgram(int exitCode) {
 }
 
 void TerminalHost::AwaitAnswersStillDue() {
-  if (askedAt_ >= 0) ReadAnswersUntil(askedAt_ + AnswersAtTheEndMilliseconds);
+  long long deadline = askedAt_ >= 0 ? askedAt_ + AnswersAtTheEndMilliseconds : -1;
+  if (stallWatch_.Awaiting()) {
+    const long long watchDeadline = stallWatch_.AskedAt() + AnswersAtTheEndMilliseconds;
+    if (watchDeadline > deadline) deadline = watchDeadline;
+  }
+  if (deadline >= 0) ReadAnswersUntil(deadline);
+}
+
+bool TerminalHost::AnswersOutstanding() const {
+  return (askedAt_ >= 0 && !answers_.Complete()) || stallWatch_.Awaiting();
 }
 
 bool TerminalHost::ReadAnswersUntil(long long deadline) {
   pollfd watched{input_, POLLIN, 0};
-  while (!answers_.Complete()) {
+  while (AnswersOutstanding()) {
     const long long left = deadline - NowMilliseconds();
     if (left <= 0) break;
     const int ready = poll(&watched, 1, static_cast<int>(left));
@@ -158,7 +169,7 @@ bool TerminalHost::ReadAnswersUntil(long long deadline) {
 }
 
 void TerminalHost::DiscardAnswersLeft() {
-  if (askedAt_ >= 0 && !answers_.Complete()) tcflush(input_, TCIFLUSH);
+  if (AnswersOutstanding()) tcflush(input_, TCIFLUSH);
 }
 
 void TerminalHost::RestoreModes() {
@@ -222,17 +233,39 @@ bool TerminalHost::ReadInput() {
   decoder_.ExpectAnswers(AnswersDue(now));
   for (ssize_t i = 0; i < count; i++) Deliver(decoder_.Feed(static_cast<std::uint8_t>(bytes[i])));
   lastByteAt_ = now;
+  stallWatch_.Heard(now);
   return true;
 }
 
 void TerminalHost::Deliver(const DecodedKeys& keys) {
   answers_.Note(keys.Answers);
+  if ((keys.Answers & AnsweredAttributes) != 0) stallWatch_.Answered();
   if (tooSmall_) return;  // the user cannot see what the keys would do
   for (int i = 0; i < keys.Count; i++) Pc::PushKey(keys.Keys[i]);  // a full buffer drops keys
 }
 
 bool TerminalHost::AnswersDue(long long now) const {
-  return askedAt_ >= 0 && !answers_.Complete() && now - askedAt_ < AnswersDueMilliseconds;
+  const bool startAnswersDue =
+      askedAt_ >= 0 && !answers_.Complete() && now - askedAt_ < AnswersDueMilliseconds;
+  const bool watchAnswerDue =
+      stallWatch_.Awaiting() && now - stallWatch_.AskedAt() < AnswersDueMilliseconds;
+  return startAnswersDue || watchAnswerDue;
+}
+
+void TerminalHost::WatchForStall(long long now) {
+  switch (stallWatch_.Due(now)) {
+    case StallAction::Ask:
+      // Not a frame: the watch's own question does not count as output to be taken.
+      if (!terminalOutput_.WriteWhileTaken(AttributesQuestion, StalledMilliseconds)) {
+        EndAfterSignal(SIGHUP);
+      }
+      stallWatch_.Asked(now);
+      break;
+    case StallAction::HangUp:
+      EndAfterSignal(SIGHUP);
+    case StallAction::None:
+      break;
+  }
 }
 
 int TerminalHost::EscapeTimeout(long long now) const {
@@ -246,6 +279,8 @@ void TerminalHost::FlushEscapeIfDue(long long now) {
 int TerminalHost::NextTimeout(long long now) const {
   long long timeout = -1;
   if (decoder_.Pending()) timeout = lastByteAt_ + EscapeTimeout(now) - now;
+  const long long watchDue = stallWatch_.NextDueAt();
+  if (watchDue >= 0 && (timeout < 0 || watchDue - now < timeout)) timeout = watchDue - now;
   if (blinking_ && !tooSmall_) {
     // The VGA's clock; the terminal shows its own cursor, which needs no phases of ours.
     const long long untilNextPhase = Vga::UntilNextPhase(now - blinkEpoch_, true, false);
@@ -286,6 +321,7 @@ void TerminalHost::Resume() {
   const termios raw = RawModes(original_);
   tcsetattr(input_, TCSANOW, &raw);
   RestartOutput(output_);
+  stallWatch_.Heard(NowMilliseconds());  // continued by its user, who is there
   UpdateSize();
   presenter_.Invalidate();
   noticeShown_ = false;
@@ -308,6 +344,7 @@ void TerminalHost::EndAfterSignal(int signal) {
 void TerminalHost::Write(std::string_view bytes) {
   // A terminal that takes nothing for long is a caller gone without a word: ended as a hang-up.
   if (!terminalOutput_.WriteWhileTaken(bytes, StalledMilliseconds)) EndAfterSignal(SIGHUP);
+  if (!bytes.empty()) stallWatch_.Sent(NowMilliseconds());
 }
 
 }  // namespace Terminal

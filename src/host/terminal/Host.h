@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/terminal/StallWatch.h"
 #include "host/terminal/Writes.h"
 #include "platform/Pc.h"
 #include "vt/Capabilities.h"
@@ -78,9 +79,14 @@ class TerminalHost final : public Pc::Host {
   // Puts decoded keys into the keyboard buffer (unless the terminal is too small to see them) and
   // notes what the terminal's answers said.
   void Deliver(const DecodedKeys& keys);
-  // True while the start-up question's answers may still come: asked, the device attributes not
-  // yet come, and not long ago.
+  // True while the start-up question's answers may still come (asked, the device attributes not
+  // yet come, and not long ago), or the stall watch's answer, from a terminal that reads.
   bool AnswersDue(long long now) const;
+  // True while a question's answers are still awaited at all, the start's or the stall watch's.
+  bool AnswersOutstanding() const;
+  // Asks the terminal whether it is still there, or ends the program as a hang-up when it has
+  // not answered, as the stall watch says.
+  void WatchForStall(long long now);
   // How long a lone Escape (or a cut-short sequence) waits for what follows: longer while
   // answers are due, whose ESC may come alone.
   int EscapeTimeout(long long now) const;
@@ -129,6 +135,7 @@ class TerminalHost final : public Pc::Host {
   long long blinkEpoch_ = 0;          // when the blink phases started
   long long lastByteAt_ = 0;          // when the last byte came in
   long long nextDrawingFrameAt_ = 0;  // when the drawing has lasted long enough to be shown
+  StallWatch stallWatch_;             // whether the terminal's far end still reads
   StartAnswers answers_;              // what the terminal answered at start
   long long askedAt_ = -1;            // when the question went out; -1 when it did not
 };
