@@ -27,22 +27,29 @@ export NODE_PATH := /usr/share/nodejs
 .PHONY: run build test test-plain test-sanitized test-web web bench docs-frames fuzz setup clean \
         install uninstall deb deb-arm64 test-cross cross-tools windows windows-zip test-windows
 
+# The set-up of each target: scripts/setup-debian.sh installs the groups named, when missing.
+SETUP = @scripts/setup-debian.sh
+
 run: build
 	cd $(BUILD) && ./Zol-05.Exe
 
-build: setup
+build:
+	$(SETUP) build
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: test-plain test-sanitized test-web test-windows
 
-test-plain: setup
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON >/dev/null
+test-plain:
+	$(SETUP) build test terminals ssh
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON -DZOL_TESTS=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-test-sanitized: setup
-	cmake -S . -B $(SANITIZED_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZOL_SANITIZE=ON -DZOL_WERROR=ON >/dev/null
+test-sanitized:
+	$(SETUP) build test terminals ssh
+	cmake -S . -B $(SANITIZED_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZOL_SANITIZE=ON -DZOL_WERROR=ON \
+	  -DZOL_TESTS=ON >/dev/null
 	cmake --build $(SANITIZED_BUILD) -j $(JOBS)
 	cd $(SANITIZED_BUILD) && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
@@ -50,7 +57,8 @@ test-sanitized: setup
 # `make web` builds the web edition into $(WEB_BUILD)/site/: the art converter and the glyph
 # table's generator are built and run natively, and so is ansrender (in $(BUILD)), which renders
 # the icons; the reader itself is built by emscripten.
-web: setup
+web:
+	$(SETUP) build web
 	cmake -S tools -B $(WEB_BUILD)/tools -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(WEB_BUILD)/tools -j $(JOBS) --target ansconv zolglyphs
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -63,23 +71,30 @@ web: setup
 # The web edition in Debian's chromium, Firefox ESR and WebKitGTK against the native reader's
 # screens (built in $(BUILD)).
 test-web: web
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON >/dev/null
+	$(SETUP) build test web browsers
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON -DZOL_TESTS=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target zol-reader zol-web-screens ansrender
 	cd tests/host/web/browser && ZOL_SITE=$(CURDIR)/$(WEB_BUILD)/site ZOL_NATIVE_BUILD=$(CURDIR)/$(BUILD) \
 	  node --test --test-reporter=tap
 
 # `make windows` builds the Windows edition into $(WINDOWS_BUILD)/Zol-05.Exe with Debian's
-# mingw-w64 (cmake/toolchains/mingw-w64.cmake); the art converter is built and run natively.
-windows: setup
+# mingw-w64 (cmake/toolchains/mingw-w64.cmake); the art converter is built and run natively, and
+# so are ansrender and icopack (in $(BUILD)), which make the program's icon.
+windows:
+	$(SETUP) build windows
 	cmake -S tools -B $(WINDOWS_BUILD)/native-tools -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(WINDOWS_BUILD)/native-tools -j $(JOBS) --target ansconv
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target ansrender icopack
 	cmake -S src/host/console -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/mingw-w64.cmake \
-	  -DZOL_NATIVE_TOOLS=$(CURDIR)/$(WINDOWS_BUILD)/native-tools >/dev/null
+	  -DZOL_NATIVE_TOOLS=$(CURDIR)/$(WINDOWS_BUILD)/native-tools \
+	  -DZOL_ANSRENDER=$(CURDIR)/$(BUILD)/tools/ansrender/ansrender \
+	  -DZOL_ICOPACK=$(CURDIR)/$(BUILD)/tools/icopack/icopack >/dev/null
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target zol-reader
 	@ls $(WINDOWS_BUILD)/Zol-05.Exe
 
-# `make windows-zip` packs it with a README.txt and the LICENSE into
+# `make windows-zip` packs it with a README.txt and the LICENSE (as LICENSE.txt) into
 # $(WINDOWS_BUILD)/zol-<version>-windows-x64.zip.
 windows-zip: windows
 	cmake --build $(WINDOWS_BUILD) --target windows-zip
@@ -89,12 +104,13 @@ windows-zip: windows
 # the native reader's tour (built in $(BUILD)) to compare with; skipped where mingw-w64 or Wine is
 # missing (the setup installs both).
 WINE_PREFIX = $(CURDIR)/$(WINDOWS_BUILD)/wine
-test-windows: setup
+test-windows:
+	$(SETUP) build test windows
 	@if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || ! command -v wine >/dev/null; then \
 	  echo "test-windows: skipped, mingw-w64 or Wine is missing (apt-get install" \
 	       "g++-mingw-w64-x86-64-posix wine wine64)"; exit 0; fi; \
 	$(MAKE) windows && \
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON >/dev/null && \
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON -DZOL_TESTS=ON >/dev/null && \
 	cmake --build $(BUILD) -j $(JOBS) --target zol-reader zol-web-screens && \
 	cmake -S src/host/console -B $(WINDOWS_BUILD) -DZOL_NATIVE_BUILD=$(CURDIR)/$(BUILD) >/dev/null && \
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) && \
@@ -103,6 +119,8 @@ test-windows: setup
 	  WINEPREFIX=$(WINE_PREFIX) wineserver -k; exit $$status; }
 
 bench: build web
+	$(SETUP) build test ssh browsers windows
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_TESTS=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target zol-bench
 	$(BUILD)/bench/zol-bench
 	cmake --build $(BUILD) -j $(JOBS) --target zol-serve-bench
@@ -133,18 +151,19 @@ define cross-configure
 	scripts/cross-sysroot.sh $(1) $(CURDIR)/build-$(1)/sysroot
 	cmake -S . -B build-$(1) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/$(triplet-$(1)).cmake \
 	  -DZOL_SYSROOT=$(CURDIR)/build-$(1)/sysroot -DZOL_NATIVE_TOOLS=$(CURDIR)/$(BUILD)/tools \
-	  -DZOL_NATIVE_BUILD=$(CURDIR)/$(BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON >/dev/null
+	  -DZOL_NATIVE_BUILD=$(CURDIR)/$(BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON $(2) >/dev/null
 endef
 
 # Builds everything for architecture $(1) and runs its tests.
 define cross-test
-	$(call cross-configure,$(1))
+	$(call cross-configure,$(1),-DZOL_TESTS=ON)
 	cmake --build build-$(1) -j $(JOBS)
 	cd build-$(1) && ctest --output-on-failure -j $(JOBS)
 endef
 
 # This machine's generators, which the builds for other machines run.
-cross-tools: setup
+cross-tools:
+	$(SETUP) build cross
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target ansconv zolglyphs
 
@@ -156,6 +175,8 @@ deb-arm64: cross-tools
 
 # The native reader and its frame recorder give the frames the other machines' must equal.
 test-cross: cross-tools
+	$(SETUP) cross-test
+	cmake -S . -B $(BUILD) -DZOL_TESTS=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target zol-reader zol-web-screens
 	$(call cross-test,arm64)
 	$(call cross-test,s390x)
@@ -165,11 +186,12 @@ docs-frames: build
 
 # `make fuzz` builds the fuzzers with clang++ in build-fuzz/, replays fuzz/corpus/, then runs each
 # for FUZZ_SECONDS, all at once (FUZZ_WORKERS=N: N processes each); any finding fails it.
-fuzz: setup
+fuzz:
+	$(SETUP) build fuzz
 	fuzz/run.sh $(FUZZ_SECONDS)
 
 setup:
-	@scripts/setup-debian.sh
+	$(SETUP) build
 
 clean:
 	rm -rf $(BUILD) $(SANITIZED_BUILD) $(WEB_BUILD) $(WINDOWS_BUILD) build-fuzz $(CROSS_ARCHITECTURES:%=build-%)

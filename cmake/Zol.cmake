@@ -6,6 +6,8 @@ include_guard(GLOBAL)
 
 get_filename_component(ZOL_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. REALPATH)
 set(ZOL_EDITION ${ZOL_ROOT}/edition)
+# The editions' icons are the closing picture's moon: these cells of exit.ans (16x9, 144x144 dots).
+set(ZOL_ICON_REGION 63,1,78,9)
 
 set(CMAKE_CXX_STANDARD 17)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
@@ -42,18 +44,6 @@ function(zol_program target)
   target_link_libraries(${target} PRIVATE zoldisk)
 endfunction()
 
-# The magazine's own code and the PC it runs on, which every host's program is built from.
-file(GLOB ZOL_CORE_SOURCES CONFIGURE_DEPENDS
-  ${ZOL_ROOT}/src/platform/*.cpp ${ZOL_ROOT}/src/screen/*.cpp ${ZOL_ROOT}/src/art/*.cpp
-  ${ZOL_ROOT}/src/index/*.cpp ${ZOL_ROOT}/src/list/*.cpp ${ZOL_ROOT}/src/viewer/*.cpp
-  ${ZOL_ROOT}/src/shell/*.cpp)
-
-# What the VGA shows that the pixel hosts and the text hosts share (its colours, its blink clock),
-# and the terminal's portable half, which every host that speaks VT sequences uses (the POSIX
-# terminal, the Windows console).
-file(GLOB ZOL_VGA_SOURCES CONFIGURE_DEPENDS ${ZOL_ROOT}/src/vga/*.cpp)
-file(GLOB ZOL_VT_SOURCES CONFIGURE_DEPENDS ${ZOL_ROOT}/src/vt/*.cpp)
-
 # The disk behind the PC's file calls on this build's system.
 set(ZOL_DISK_SOURCES ${ZOL_ROOT}/src/disk/LockWait.cpp ${ZOL_ROOT}/src/disk/Pace.cpp)
 if(WIN32)
@@ -61,6 +51,87 @@ if(WIN32)
 else()
   list(APPEND ZOL_DISK_SOURCES ${ZOL_ROOT}/src/disk/PosixDisk.cpp)
 endif()
+
+# Declares the library of a layer, zol<name>: the sources of its folder of src/ (FOLDER, else the
+# name; EXCLUDE leaves some out) and SOURCES, linking only the layers it may use (USES; what links
+# a layer gets those too). ARCHITECTURE.md's table of layers is the law; tests/Layers.cmake holds
+# every include to it.
+function(zol_layer name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "FOLDER" "SOURCES;USES;EXCLUDE")
+  if(NOT arg_FOLDER)
+    set(arg_FOLDER ${name})
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${ZOL_ROOT}/src/${arg_FOLDER}/*.cpp)
+  foreach(excluded IN LISTS arg_EXCLUDE)
+    list(REMOVE_ITEM sources ${ZOL_ROOT}/src/${arg_FOLDER}/${excluded})
+  endforeach()
+  add_library(zol${name} STATIC ${sources} ${arg_SOURCES})
+  target_include_directories(zol${name} PUBLIC ${ZOL_ROOT}/src)
+  target_link_libraries(zol${name} PUBLIC ${arg_USES})
+  zol_target(zol${name})
+endfunction()
+
+# The PC and what its VGA shows (its colours, its blink clock): the layers the tools use too.
+function(zol_add_pc)
+  zol_layer(platform)
+  zol_layer(vga USES zolplatform)
+endfunction()
+
+# The PC, the magazine's own layers with the edition's pictures and article banks (generated into
+# the folder generated), the disk of this system, and what every host shares (starting the
+# magazine, the wheel's rows) with the headless host. Every build of the reader declares these.
+function(zol_add_magazine generated)
+  zol_add_pc()
+  zol_generate_edition(edition ${generated})
+  zol_layer(screen USES zolplatform)
+  zol_layer(art USES zolscreen SOURCES ${edition})
+  zol_layer(state USES zolscreen)
+  zol_layer(index USES zolstate)
+  zol_layer(list USES zolstate)
+  zol_layer(viewer USES zolart)
+  zol_layer(shell USES zolindex zollist zolviewer)
+
+  # Linked by each program rather than by a layer (zol_program), so that every system brings its
+  # own.
+  add_library(zoldisk OBJECT ${ZOL_DISK_SOURCES})
+  target_link_libraries(zoldisk PUBLIC zolplatform)
+  zol_target(zoldisk)
+
+  zol_layer(hosts FOLDER host EXCLUDE Main.cpp USES zolshell)
+  zol_layer(headless FOLDER host/headless USES zolhosts)
+endfunction()
+
+# The terminal's portable half: VT sequences out, keys in, for the POSIX terminal and the Windows
+# console.
+function(zol_add_vt)
+  zol_layer(vt USES zolvga)
+endfunction()
+
+# The renderer, cells to the VGA's pixels, with the glyph table rasterised into generated.
+function(zol_add_render generated)
+  zol_generate_glyphs(${generated}/VgaGlyphs.cpp)
+  zol_layer(render USES zolvga SOURCES ${generated}/VgaGlyphs.cpp)
+endfunction()
+
+# The Windows console host; its Win32 side (the console itself) only where it is built for
+# Windows, so that the rest is tested here over a console of the tests' own.
+function(zol_add_console_host)
+  set(exclude Main.cpp)
+  if(NOT WIN32)
+    list(APPEND exclude Win32Device.cpp)
+  endif()
+  zol_layer(console FOLDER host/console EXCLUDE ${exclude} USES zolvt zolhosts)
+endfunction()
+
+# The web host; its page's side (emscripten's calls, drawn by the renderer) only where emscripten
+# builds it, so that its keys and text are tested by every build's suites.
+function(zol_add_web_host)
+  if(EMSCRIPTEN)
+    zol_layer(web FOLDER host/web EXCLUDE Main.cpp USES zolhosts zolrender)
+  else()
+    zol_layer(web FOLDER host/web EXCLUDE Main.cpp WebHost.cpp USES zolhosts)
+  endif()
+endfunction()
 
 # Sets var to the command of a generator: the native build's program where one was given, else
 # the target of this build.
@@ -131,3 +202,26 @@ function(zol_append_index target program output)
             -DOUTPUT=${output} -P ${ZOL_ROOT}/cmake/AppendIndex.cmake
     VERBATIM)
 endfunction()
+
+# GoogleTest for the suites: this machine's, or in a build for another machine (other Linux
+# machines, Windows), built here from its source (Debian's googletest) by the target's compiler.
+macro(zol_find_googletest)
+  if(CMAKE_CROSSCOMPILING)
+    set(ZOL_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
+        "GoogleTest's source, built for the target (Debian: googletest)")
+    if(NOT EXISTS ${ZOL_GOOGLETEST_SOURCE}/CMakeLists.txt)
+      message(FATAL_ERROR "A build for another machine builds GoogleTest from its source "
+                          "(Debian: apt-get install googletest), or pass -DZOL_GOOGLETEST_SOURCE")
+    endif()
+    set(BUILD_GMOCK OFF CACHE BOOL "GoogleTest's mocking library is not used by the core suites")
+    set(INSTALL_GTEST OFF CACHE BOOL "GoogleTest is built for the suites only")
+    add_subdirectory(${ZOL_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    if(NOT TARGET GTest::gtest_main)  # older GoogleTests name them only gtest, gtest_main
+      add_library(GTest::gtest ALIAS gtest)
+      add_library(GTest::gtest_main ALIAS gtest_main)
+    endif()
+  else()
+    find_package(GTest REQUIRED)
+  endif()
+  include(GoogleTest)
+endmacro()

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "host/PcKeyboard.h"
+#include "platform/PcKeyboard.h"
 
 namespace WheelScroll {
 

@@ -1,7 +1,7 @@
 // The index readers. Each call opens the index file, reads it from its banner on and closes it.
 #include "index/IndexReaders.h"
 
-#include "shell/State.h"
+#include "state/ProgramState.h"
 
 namespace {
 

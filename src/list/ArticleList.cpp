@@ -4,7 +4,7 @@
 
 #include "screen/KeyCodes.h"
 #include "screen/Screen.h"
-#include "shell/State.h"
+#include "state/ProgramState.h"
 
 namespace {
 

@@ -13,10 +13,10 @@ namespace {
 
 constexpr int RowBytes = Pc::ScreenColumns * 2;
 
-// True when some cell of a row of cells has its blink bit set.
+// True when some cell of a row of cells blinks visibly.
 bool RowBlinks(const std::uint8_t* row) {
-  for (int at = 1; at < RowBytes; at += 2) {
-    if ((row[at] & 0x80) != 0) return true;
+  for (int at = 0; at < RowBytes; at += 2) {
+    if (Vga::BlinksVisibly(row[at], row[at + 1])) return true;
   }
   return false;
 }
@@ -39,7 +39,7 @@ RenderOptions ShownFrame::PhasesAt(long long elapsedMilliseconds, const Pc::Mach
 bool ShownFrame::Shows(const std::uint8_t* cells, const RenderOptions& options) const {
   return drawn_ && std::memcmp(cells, cells_, Pc::ScreenBytes) == 0 &&
          SameCursor(options.Cursor, cursor_) &&
-         (options.BlinkShown == blinkShown_ || !Vga::HasBlinkingCell(cells));
+         (options.BlinkShown == blinkShown_ || !Vga::HasVisibleBlink(cells));
 }
 
 void ShownFrame::ChangedRows(const std::uint8_t* cells, const RenderOptions& options, int& firstRow,
@@ -74,7 +74,7 @@ void ShownFrame::Remember(const std::uint8_t* cells, const RenderOptions& option
 }
 
 bool ShownFrame::Blinking() const {
-  return drawn_ && Vga::HasBlinkingCell(cells_);
+  return drawn_ && Vga::HasVisibleBlink(cells_);
 }
 
 }  // namespace Render

@@ -1,11 +1,9 @@
-// The program-wide state, and setting it and every part's own variables back to their start.
+// Setting the program-wide state and every part's own variables back to their start.
 #include "shell/State.h"
 
 #include "index/IndexReaders.h"
 #include "screen/Screen.h"
 #include "viewer/Viewer.h"
-
-ProgramState State;
 
 void ResetProgramState() {
   State = ProgramState{};

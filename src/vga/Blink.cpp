@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "platform/Cp437.h"
+#include "platform/Pc.h"
+
 namespace Vga {
 
 namespace {
@@ -49,10 +52,15 @@ long long UntilNextPhase(long long elapsedMilliseconds, bool blinking, bool curs
   return until;
 }
 
-bool HasBlinkingCell(const unsigned char* cells) {
-  constexpr int ScreenBytes = 80 * 25 * 2;
-  for (int at = 1; at < ScreenBytes; at += 2) {
-    if ((cells[at] & 0x80) != 0) return true;
+bool BlinksVisibly(std::uint8_t character, std::uint8_t attribute) {
+  constexpr std::uint8_t BlinkBit = 0x80;
+  return (attribute & BlinkBit) != 0 && Pc::Cp437Glyphs[character] != 0x20 &&
+         (attribute & 0x0F) != ((attribute >> 4) & 0x07);
+}
+
+bool HasVisibleBlink(const std::uint8_t* cells) {
+  for (int at = 0; at < Pc::ScreenBytes; at += 2) {
+    if (BlinksVisibly(cells[at], cells[at + 1])) return true;
   }
   return false;
 }

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "host/PcKeyboard.h"
 #include "platform/Pc.h"
+#include "platform/PcKeyboard.h"
 
 namespace Terminal {
 

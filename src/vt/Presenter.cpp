@@ -117,18 +117,6 @@ Presenter::Look Presenter::LookOf(std::uint8_t character, std::uint8_t attribute
   return static_cast<Look>((character << 8) | colours);
 }
 
-bool Presenter::HasVisibleBlink(const std::uint8_t* cells) {
-  for (int cell = 0; cell < CellCount; cell++) {
-    const std::uint8_t character = cells[cell * 2];
-    const std::uint8_t attribute = cells[cell * 2 + 1];
-    if ((attribute & BlinkBit) != 0 && Pc::Cp437Glyphs[character] != 0x20 &&
-        (attribute & 0x0F) != ((attribute >> 4) & 0x07)) {
-      return true;
-    }
-  }
-  return false;
-}
-
 void Presenter::ComputeTargets(const ScreenFrame& frame, bool blinkVisible) {
   for (int index = 0; index < CellCount; index++) {
     target_[index] = LookOf(frame.Cells[index * 2], frame.Cells[index * 2 + 1], blinkVisible);

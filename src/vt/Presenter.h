@@ -71,9 +71,6 @@ class Presenter {
   // The take-over and hand-back strings of the terminal.
   const HostSequences& Sequences() const { return sequences_; }
 
-  // True when some cell blinks visibly: its character differs from its background in one phase.
-  static bool HasVisibleBlink(const std::uint8_t* cells);
-
  private:
   static constexpr int Columns = Pc::ScreenColumns;
   static constexpr int Rows = Pc::ScreenRows;

@@ -1,8 +1,12 @@
-// The placement of the screen on a display and the VGA's blink clock.
+// The placement of the screen on a display, the VGA's blink clock, and which screens blink.
 #include "render/Display.h"
 #include "vga/Blink.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
 
 namespace {
 
@@ -57,6 +61,25 @@ TEST(Display, HiddenCursorsDrawTheSameWhereverTheyStandShownOnesOnlyInTheSamePla
   EXPECT_TRUE(Render::SameCursor(shown, Render::TextCursor{true, 3, 4, 14, 15}));
   EXPECT_FALSE(Render::SameCursor(shown, Render::TextCursor{true, 3, 4, 13, 15}));
   EXPECT_FALSE(Render::SameCursor(shown, Render::TextCursor{true, 3, 5, 14, 15}));
+}
+
+TEST(Display, ABlinkThatCannotBeSeenIsNoBlink) {
+  std::array<std::uint8_t, 4000> cells{};
+  for (std::size_t cell = 0; cell < 2000; cell++) {
+    cells[cell * 2] = 'x';
+    cells[cell * 2 + 1] = 0x07;
+  }
+  EXPECT_FALSE(Vga::HasVisibleBlink(cells.data()));
+  cells[0] = ' ';  // a blank cell, blinking
+  cells[1] = 0x9E;
+  cells[2] = 0x00;  // character 0, blank as well
+  cells[3] = 0x9E;
+  cells[5] = 0xC4;  // a character in its own background colour
+  EXPECT_FALSE(Vga::HasVisibleBlink(cells.data()));
+  EXPECT_FALSE(Vga::BlinksVisibly(' ', 0x9E));
+  EXPECT_TRUE(Vga::BlinksVisibly('x', 0x87));
+  cells[3999] = 0x87;  // the last cell
+  EXPECT_TRUE(Vga::HasVisibleBlink(cells.data()));
 }
 
 }  // namespace

@@ -57,8 +57,11 @@ TEST(ShownFrame, ANewFrameRedrawsTheRowsThatChangedAndNoMore) {
   };
   for (const Case& c : cases) {
     Screen before;
+    before.Character(4, 3) = 'x';
     before.Attribute(4, 3) = 0x87;
+    before.Character(4, 12) = 'x';
     before.Attribute(4, 12) = 0x8E;
+    before.Attribute(9, 15) = 0x9E;  // a blank blinking cell, the same in either phase
     Render::RenderOptions shown;
     shown.Cursor = CursorAt(10, 20);
     Render::ShownFrame frame;
@@ -88,7 +91,10 @@ TEST(ShownFrame, TheBlinkPhaseMattersOnlyWhereACellBlinks) {
   options.BlinkShown = false;
   EXPECT_TRUE(frame.Shows(screen.Cells, options));
   EXPECT_FALSE(frame.Blinking());
-  screen.Attribute(0, 0) = 0x87;
+  screen.Attribute(0, 0) = 0x87;  // blinking, but blank
+  frame.Remember(screen.Cells, options);
+  EXPECT_FALSE(frame.Blinking());
+  screen.Character(0, 0) = 'x';
   frame.Remember(screen.Cells, options);
   EXPECT_TRUE(frame.Blinking());
   options.BlinkShown = true;

@@ -3,6 +3,8 @@
 
 #include "host/headless/Headless.h"
 #include "platform/Pc.h"
+#include "platform/PcKeyboard.h"
+#include "screen/KeyCodes.h"
 #include "screen/Screen.h"
 #include "shell/State.h"
 
@@ -164,6 +166,24 @@ TEST_F(ScreenServices, CursorShapes) {
   ShowCursor();
   EXPECT_EQ(Pc::Hardware.CursorStart, 0x05);
   EXPECT_EQ(Pc::Hardware.CursorEnd, 0x06);
+}
+
+TEST(KeyCodes, TheMagazinesCodesAreTheKeystrokesOfThePcsKeys) {
+  struct Case {
+    PcKeyboard::NamedKey Key;
+    std::uint8_t Char, Scan;
+  };
+  const Case cases[] = {
+      {PcKeyboard::Enter, KeyEnter, 28},  {PcKeyboard::Escape, KeyEscape, 1},
+      {PcKeyboard::Home, 0, KeyHome},     {PcKeyboard::Up, 0, KeyUp},
+      {PcKeyboard::PageUp, 0, KeyPageUp}, {PcKeyboard::End, 0, KeyEnd},
+      {PcKeyboard::Down, 0, KeyDown},     {PcKeyboard::PageDown, 0, KeyPageDown},
+  };
+  for (const Case& c : cases) {
+    const Pc::KeyStroke stroke = PcKeyboard::KeyStrokeOf(c.Key);
+    EXPECT_EQ(stroke.Char, c.Char) << int{c.Key};
+    EXPECT_EQ(stroke.Scan, c.Scan) << int{c.Key};
+  }
 }
 
 TEST_F(ScreenServices, ReadKeyHoldsBackTheScanCodeAcrossAFlush) {

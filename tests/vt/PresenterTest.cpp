@@ -14,6 +14,7 @@
 
 #include "host/terminal/Terminfo.h"
 #include "support/Emulator.h"
+#include "vga/Blink.h"
 #include "vt/Presenter.h"
 
 namespace {
@@ -141,7 +142,7 @@ TEST(Presenter, BlinkingCellsAloneChangeWithThePhase) {
   for (int cell = 0; cell < 2000; cell++) screen.Set(cell % 80, cell / 80, '.', 0x07);
   screen.Write(10, 3, "BLINK", 0x9E);  // yellow on blue, blinking
   screen.Write(10, 4, "STILL", 0x1E);
-  ASSERT_TRUE(Terminal::Presenter::HasVisibleBlink(screen.Cells.data()));
+  ASSERT_TRUE(Vga::HasVisibleBlink(screen.Cells.data()));
 
   emulator.Feed(presenter.Present(screen.Frame(), true));
   ExpectShows(emulator, screen, true, ColourDepth::Palette256);
@@ -155,17 +156,6 @@ TEST(Presenter, BlinkingCellsAloneChangeWithThePhase) {
 
   emulator.Feed(presenter.Present(screen.Frame(), true));
   ExpectShows(emulator, screen, true, ColourDepth::Palette256);
-}
-
-TEST(Presenter, ABlinkThatCannotBeSeenIsNoBlink) {
-  TestScreen screen;
-  for (int cell = 0; cell < 2000; cell++) screen.Set(cell % 80, cell / 80, 'x', 0x07);
-  EXPECT_FALSE(Terminal::Presenter::HasVisibleBlink(screen.Cells.data()));
-  screen.Set(0, 0, ' ', 0x9E);  // a blank cell
-  screen.Set(1, 0, 'x', 0xC4);  // a character in its own background colour
-  EXPECT_FALSE(Terminal::Presenter::HasVisibleBlink(screen.Cells.data()));
-  screen.Set(2, 0, 'x', 0x87);
-  EXPECT_TRUE(Terminal::Presenter::HasVisibleBlink(screen.Cells.data()));
 }
 
 TEST(Presenter, ShowsTheCursorOnlyWhenThePcDoes) {

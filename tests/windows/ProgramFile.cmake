@@ -1,5 +1,6 @@
-# The built Zol-05.Exe for Windows: a PE32+ program for x86-64 of the console subsystem, carrying
-# the edition's index file as its last bytes, the same bytes as the native reader's end.
+# The built Zol-05.Exe for Windows: a PE32+ program for x86-64 of the console subsystem that
+# needs only the system's own DLLs (KERNEL32, msvcrt, USER32 for its message box), carrying the
+# edition's index file as its last bytes, the same bytes as the native reader's end.
 cmake_policy(VERSION 3.20)
 
 # Reads count bytes at offset of the program as a little-endian number.
@@ -37,6 +38,18 @@ endif()
 if(NOT machine EQUAL 34404 OR NOT magic EQUAL 523 OR NOT subsystem EQUAL 3)
   message(FATAL_ERROR "${PROGRAM}: machine ${machine} (x86-64: 34404), optional header ${magic} "
                       "(PE32+: 523), subsystem ${subsystem} (console: 3)")
+endif()
+
+execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${OBJDUMP} cannot read ${PROGRAM}")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
+string(REPLACE "DLL Name: " "" imports "${imports}")
+string(TOUPPER "${imports}" imports)
+list(SORT imports)
+if(NOT imports STREQUAL "KERNEL32.DLL;MSVCRT.DLL;USER32.DLL")
+  message(FATAL_ERROR "${PROGRAM} imports ${imports}; only KERNEL32, msvcrt and USER32 are wanted")
 endif()
 
 file(SIZE ${PROGRAM} size)

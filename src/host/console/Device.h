@@ -1,6 +1,7 @@
 // The console as the console host sees it: key events in, cells or VT text out, the window's part
-// of the buffer, the cursor, the colour table, and the console's own ends. One seam with the Win32
-// console behind it in the program (Win32Device), and a console of their own in the tests.
+// of the buffer, the cursor, the colour table, the console's own ends, and the message of a
+// program that has no console. One seam with the Win32 console behind it in the program
+// (Win32Device), and a console of their own in the tests.
 #pragma once
 
 #include <cstdint>
@@ -58,9 +59,20 @@ struct WindowArea {
   }
 };
 
+// How a write of the colour table gives the window's right and bottom edges, which it must
+// repeat: one past the window's last column and row (as Windows' console takes them; the other way
+// makes its window a cell smaller each time), or on them (as others take them).
+enum class WindowEdges : std::uint8_t { PastTheWindow, OnTheWindow };
+
 class Device {
  public:
   virtual ~Device() = default;
+
+  // Opens the process's console and takes its control events; false when the process has none it
+  // can use.
+  virtual bool Open() = 0;
+  // Tells a person, where they see it without a console (a message box), why the program ends.
+  virtual void TellWithoutConsole(const char* message) = 0;
 
   // The window's part of the buffer now.
   virtual WindowArea Window() = 0;
@@ -75,8 +87,11 @@ class Device {
   virtual void FillCells(Cell cell, int left, int top, int columns, int rows) = 0;
   // Puts the cursor at a position of the buffer, shown at a size (percent of a cell) or hidden.
   virtual void SetCursor(int column, int row, bool visible, int percent) = 0;
-  // Sets the console's 16 colours (0xRRGGBB, in attribute order) until Restore.
-  virtual void SetColours(const std::uint32_t (&colours)[16]) = 0;
+  // Reads the console's 16 colours (0xRRGGBB, in attribute order); false when it cannot.
+  virtual bool ReadColours(std::uint32_t (&colours)[16]) = 0;
+  // Writes the console's 16 colours, telling the window's place the way given; false when the
+  // console refuses (which does not mean that one it accepts shows them).
+  virtual bool WriteColours(const std::uint32_t (&colours)[16], WindowEdges edges) = 0;
   // Waits up to the timeout (milliseconds; -1 for no end) for the console to report something,
   // or for it to be closed, and takes what it reported, at most capacity events; the number
   // taken, 0 when nothing came, -1 when the console has gone.
@@ -88,7 +103,8 @@ class Device {
   virtual bool ClosesWithProgram() = 0;
   // Sounds the console's bell.
   virtual void Beep() = 0;
-  // Hands the console back as it was: its modes, colours and code page.
+  // Hands the console back as it was: its modes, cursor and code page (the colour table is
+  // given back by the host's ColourTable).
   virtual void Restore() = 0;
 };
 

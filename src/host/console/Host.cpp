@@ -49,12 +49,12 @@ bool IsModifierKey(std::uint16_t virtualKey) {
 ConsoleHost::ConsoleHost(Device& console, TextScreen* text) : console_(console), text_(text) {}
 
 void ConsoleHost::Start(const InputEvent* typed, int count) {
-  UpdateWindow();
   if (text_ == nullptr) {
     std::uint32_t colours[16];
     VgaColours(colours);
-    console_.SetColours(colours);
+    colours_.Take(console_, colours);
   }
+  UpdateWindow();  // after the table, whose writing may change the window
   clockStart_ = NowMilliseconds();
   nextDrawingFrameAt_ = clockStart_ + ProgressFrameMilliseconds;
   Dos::SetPacedRunEdge([](void* host) { static_cast<ConsoleHost*>(host)->PresentWhileDrawing(); },
@@ -132,6 +132,7 @@ void ConsoleHost::WaitForClosingKey() {
 }
 
 void ConsoleHost::Finish(int exitCode) {
+  colours_.GiveBack(console_);
   console_.Restore();
   if (finish_ != nullptr) finish_(exitCode);
   std::_Exit(exitCode);
@@ -171,7 +172,7 @@ void ConsoleHost::Present() {
     }
     repaint_ = false;
   }
-  blinking_ = Vga::HasBlinkingCell(Pc::Hardware.ColourText);
+  blinking_ = Vga::HasVisibleBlink(Pc::Hardware.ColourText);
   blinkShown_ = Vga::BlinkShownAt(Elapsed());
   const bool shown = text_ != nullptr ? text_->Present(console_, blinkShown_)
                                       : cells_.Present(console_, Pc::Hardware.ColourText,

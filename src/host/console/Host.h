@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "host/console/CellScreen.h"
+#include "host/console/ColourTable.h"
 #include "host/console/Device.h"
 #include "host/console/OutputChoice.h"
 #include "platform/Pc.h"
@@ -85,6 +86,7 @@ class ConsoleHost final : public Pc::Host {
   Device& console_;
   TextScreen* text_;
   CellScreen cells_;
+  ColourTable colours_;  // knows whether the console shows the VGA's colours
   WindowArea window_;
   bool tooSmall_ = false;
   bool noticeShown_ = false;

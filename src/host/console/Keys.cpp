@@ -1,7 +1,7 @@
 // The console's key events as PC keystrokes, and the cursor position report among them.
 #include "host/console/Keys.h"
 
-#include "host/PcKeyboard.h"
+#include "platform/PcKeyboard.h"
 
 namespace Console {
 

@@ -1,8 +1,8 @@
 // The reader's program on Windows: the magazine in the console it was started in (or the one a
 // double-click opened for it).
-#include <cstring>
-
 #include "host/console/Start.h"
+#include "host/console/VtScreen.h"
+#include "host/console/Win32Device.h"
 
 namespace {
 
@@ -19,5 +19,7 @@ const char* ProgramName(const char* argv0) {
 }  // namespace
 
 int main(int, char** argv) {
-  return Console::RunInConsole(ProgramName(argv[0]));
+  static Console::Win32Device console;
+  static Console::VtScreen screen;  // large: its buffers hold the costliest frame
+  return Console::RunInConsole(console, screen, ProgramName(argv[0]));
 }

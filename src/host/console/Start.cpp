@@ -4,21 +4,21 @@
 #include <cstdio>
 
 #include "host/RunMagazine.h"
-#include "host/console/Host.h"
 #include "host/console/OutputChoice.h"
-#include "host/console/VtScreen.h"
-#include "host/console/Win32Device.h"
 
 namespace Console {
 
-int RunInConsole(const char* programName) {
-  static Win32Device console;
+int RunInConsole(Device& console, TextScreen& screen, const char* programName) {
   if (!console.Open()) {
-    std::fprintf(stderr, "%s: needs a console to show the magazine in\n", programName);
-    return 1;
+    char message[160];
+    std::snprintf(message, sizeof message,
+                  "%s needs a console to show the magazine in: start it from Explorer or from "
+                  "a Command Prompt, PowerShell or Windows Terminal.",
+                  programName);
+    console.TellWithoutConsole(message);
+    return NoConsoleExitCode;
   }
   const OutputChoice choice = ChooseOutputPath(console);
-  static VtScreen screen;  // large: its buffers hold the costliest frame
   TextScreen* text = choice.Path == OutputPath::VirtualTerminal ? &screen : nullptr;
   static ConsoleHost host(console, text);
   PrepareMachineFor(host);

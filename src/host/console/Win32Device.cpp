@@ -3,6 +3,8 @@
 
 #include <tlhelp32.h>
 
+#include <cstdio>
+
 #include "host/console/Host.h"
 
 namespace Console {
@@ -47,6 +49,12 @@ HANDLE OpenConsoleDevice(const wchar_t* name) {
 // The console's COLORREF (0x00BBGGRR) of an 0xRRGGBB colour.
 COLORREF ColourRefOf(std::uint32_t rgb) {
   return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+// The 0xRRGGBB colour of a COLORREF.
+std::uint32_t RgbOf(COLORREF colour) {
+  return (static_cast<std::uint32_t>(GetRValue(colour)) << 16) |
+         (static_cast<std::uint32_t>(GetGValue(colour)) << 8) | GetBValue(colour);
 }
 
 // A KEY_EVENT_RECORD as the seam's key event.
@@ -106,9 +114,18 @@ bool Win32Device::Open() {
   Wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (Wake == nullptr || SetConsoleCtrlHandler(OnControlEvent, TRUE) == 0) return false;
   // Keys one at a time, unechoed, Ctrl-C among them (Ctrl-Break still comes as a control event),
-  // and the buffer's size changes reported.
-  SetConsoleMode(input_, ENABLE_WINDOW_INPUT);
+  // and the buffer's size changes reported; QuickEdit and insert mode off (the extended flags say
+  // that those two bits count), or a click would start a selection that holds the program's output
+  // until it ends.
+  SetConsoleMode(input_, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
   return true;
+}
+
+void Win32Device::TellWithoutConsole(const char* message) {
+  std::fprintf(stderr, "%s\n", message);
+  wchar_t text[256];
+  if (MultiByteToWideChar(CP_UTF8, 0, message, -1, text, 256) == 0) return;
+  MessageBoxW(nullptr, text, L"Zol #5", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 WindowArea Win32Device::Window() {
@@ -166,25 +183,23 @@ void Win32Device::SetCursor(int column, int row, bool visible, int percent) {
   SetConsoleCursorInfo(output_, &shape);
 }
 
-void Win32Device::SetColours(const std::uint32_t (&colours)[16]) {
-  CONSOLE_SCREEN_BUFFER_INFOEX info{};
-  info.cbSize = sizeof info;
-  if (GetConsoleScreenBufferInfoEx(output_, &info) == 0) return;
-  for (int i = 0; i < 16; i++) colours_[i] = info.ColorTable[i];
-  COLORREF table[16];
-  for (int i = 0; i < 16; i++) table[i] = ColourRefOf(colours[i]);
-  coloursSet_ = WriteColourTable(table);
-}
-
-bool Win32Device::WriteColourTable(const COLORREF (&table)[16]) {
+bool Win32Device::ReadColours(std::uint32_t (&colours)[16]) {
   CONSOLE_SCREEN_BUFFER_INFOEX info{};
   info.cbSize = sizeof info;
   if (GetConsoleScreenBufferInfoEx(output_, &info) == 0) return false;
-  for (int i = 0; i < 16; i++) info.ColorTable[i] = table[i];
-  // The call takes the window's right and bottom edges as lying past it, and would otherwise
-  // make the window a cell narrower and lower each time.
-  info.srWindow.Right++;
-  info.srWindow.Bottom++;
+  for (int i = 0; i < 16; i++) colours[i] = RgbOf(info.ColorTable[i]);
+  return true;
+}
+
+bool Win32Device::WriteColours(const std::uint32_t (&colours)[16], WindowEdges edges) {
+  CONSOLE_SCREEN_BUFFER_INFOEX info{};
+  info.cbSize = sizeof info;
+  if (GetConsoleScreenBufferInfoEx(output_, &info) == 0) return false;
+  for (int i = 0; i < 16; i++) info.ColorTable[i] = ColourRefOf(colours[i]);
+  if (edges == WindowEdges::PastTheWindow) {
+    info.srWindow.Right++;
+    info.srWindow.Bottom++;
+  }
   return SetConsoleScreenBufferInfoEx(output_, &info) != 0;
 }
 
@@ -234,11 +249,10 @@ void Win32Device::Beep() {
 }
 
 void Win32Device::Restore() {
-  if (coloursSet_) WriteColourTable(colours_);
-  coloursSet_ = false;
   SetConsoleCursorInfo(output_, &cursor_);
   SetConsoleMode(output_, outputMode_);
-  SetConsoleMode(input_, inputMode_);
+  // With the extended flags the saved QuickEdit and insert bits count again, as they were.
+  SetConsoleMode(input_, inputMode_ | ENABLE_EXTENDED_FLAGS);
   if (outputCodePage_ != 0) SetConsoleOutputCP(outputCodePage_);
 }
 

@@ -7,10 +7,10 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "host/PcKeyboard.h"
 #include "host/RunMagazine.h"
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
+#include "platform/PcKeyboard.h"
 #include "shell/Program.h"
 #include "shell/State.h"
 

@@ -192,7 +192,7 @@ void TerminalHost::Present() {
   }
   noticeShown_ = false;
   const ScreenFrame frame = CurrentPcFrame();
-  blinking_ = Presenter::HasVisibleBlink(frame.Cells);
+  blinking_ = Vga::HasVisibleBlink(frame.Cells);
   blinkVisibleShown_ = BlinkVisibleAt(NowMilliseconds());
   Write(presenter_.Present(frame, blinkVisibleShown_));
 }

@@ -6,10 +6,9 @@
 # earlier builds are removed.
 #
 #   -DMODULE=folder of zol.js and zol.wasm  -DPAGE=index.html  -DWORKER=sw.js  -DSITE=folder
-#   -DANSRENDER=ansrender  -DPICTURE=exit.ans  -DGZIP=gzip  [-DBROTLI=brotli]
+#   -DANSRENDER=ansrender  -DPICTURE=exit.ans  -DICON_REGION=C1,R1,C2,R2 (the moon's cells)  -DGZIP=gzip  [-DBROTLI=brotli]
 cmake_minimum_required(VERSION 3.21)
 
-set(ICON_REGION 63,1,78,9)  # the moon of the closing picture: 16x9 cells, 144x144 dots
 set(STAGE ${SITE}/../site-stage)
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE} ${SITE})

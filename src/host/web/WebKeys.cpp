@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/PcKeyboard.h"
+#include "platform/PcKeyboard.h"
 
 namespace Web {
 

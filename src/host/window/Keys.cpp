@@ -2,7 +2,7 @@
 // a character typed gets the scan code of the key that types it there, or 0.
 #include "host/window/Keys.h"
 
-#include "host/PcKeyboard.h"
+#include "platform/PcKeyboard.h"
 
 namespace Window {
 

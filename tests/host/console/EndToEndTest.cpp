@@ -2,11 +2,13 @@
 // calls, read back cell by cell by this test as any other program can read a console: each
 // screen, glyphs and colours, is the headless host's for the same keys; Escape ends it with 0
 // and no Zol5.Dat, Ctrl-C with 255, two readers share one folder, a window too small shows the
-// notice until it is large enough, and a console that closes with the program keeps the closing
-// picture until a key is pressed. (Closing the console cannot be tested here: Wine ends the
+// notice until it is large enough, a console that closes with the program keeps the closing
+// picture until a key is pressed, and every way out hands the console's input mode (QuickEdit
+// among it) and colour table back. (Closing the console cannot be tested here: Wine ends the
 // programs in it without the close event; the host's own tests have its hang-up.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -185,6 +187,59 @@ TEST_F(ConsoleEndToEnd, AConsoleThatClosesWithTheProgramKeepsTheClosingPictureUn
   EXPECT_FALSE(folder_.Has(IndexFileName));
   ASSERT_TRUE(session.SendBytes("x"));
   EXPECT_EQ(session.WaitForExit(ScreenTimeoutMilliseconds), 0);
+}
+
+// The input mode's bits a console starts with and the reader turns off while it runs: line input
+// and echo, and QuickEdit and insert mode (a click would start a selection that holds the output).
+constexpr unsigned long ConsolesOwnInputBits =
+    ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_QUICK_EDIT_MODE | ENABLE_INSERT_MODE;
+
+TEST_F(ConsoleEndToEnd, EveryWayOutGivesTheConsolesModeAndColoursBack) {
+  const struct {
+    const char* Way;
+    const char* Keys;  // typed at the menu
+    bool Broken;       // Zol5.Dat cannot be made: a run-time error at the start
+    int ExitCode;
+  } ways[] = {
+      {"Escape", "Esc", false, 0},
+      {"Ctrl-C", "Ctrl-C", false, 255},
+      {"a run-time error", "", true, 5},
+  };
+  for (const auto& way : ways) {
+    const Workspace folder;
+    folder.CopyBuiltProgram();
+    if (way.Broken) {
+      ASSERT_TRUE(CreateDirectoryA(folder.PathOf("Zol5.Dat").c_str(), nullptr));
+    }
+    ConsoleSession session(folder.Path());
+    ASSERT_TRUE(session.Attach()) << way.Way;
+    unsigned long running = 0;
+    unsigned long coloursRunning[16] = {};
+    if (!way.Broken) {
+      WalkThrough(session, "");
+      ASSERT_TRUE(session.InputMode(running)) << way.Way;
+      EXPECT_EQ(running & ConsolesOwnInputBits, 0u) << way.Way << ": mode " << std::hex << running;
+      ASSERT_TRUE(session.ColourTable(coloursRunning));
+      if (std::string(way.Keys) == "Ctrl-C") {
+        ASSERT_TRUE(session.Type({'C', 0x2E, 0x03, LEFT_CTRL_PRESSED}));
+      } else {
+        ASSERT_TRUE(session.Type(KeyNamed(way.Keys)));
+      }
+    } else {
+      ASSERT_TRUE(WaitForText(session, "Runtime error")) << way.Way;
+      ASSERT_TRUE(session.ColourTable(coloursRunning));
+    }
+    EXPECT_EQ(session.WaitForExit(ScreenTimeoutMilliseconds), way.ExitCode) << way.Way;
+    unsigned long after = 0;
+    ASSERT_TRUE(session.InputMode(after)) << way.Way << ": the console outlives the program";
+    EXPECT_EQ(after & ConsolesOwnInputBits, ConsolesOwnInputBits)
+        << way.Way << ": mode " << std::hex << after;
+    // Wine's console keeps its own colours, whatever the program writes: the table it reads back
+    // during the run and after is the one the console had.
+    unsigned long coloursAfter[16] = {};
+    ASSERT_TRUE(session.ColourTable(coloursAfter));
+    EXPECT_TRUE(std::equal(coloursAfter, coloursAfter + 16, coloursRunning)) << way.Way;
+  }
 }
 
 }  // namespace

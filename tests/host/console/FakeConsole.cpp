@@ -1,18 +1,27 @@
 // The test's own console behind the console host's seam.
 #include "host/console/FakeConsole.h"
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
 #include "host/RunMagazine.h"
 #include "platform/Dos.h"
 #include "shell/State.h"
+#include "vga/Palette.h"
 
 namespace ConsoleTest {
 
+const std::uint32_t ClassicColours[16] = {
+    0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0,
+    0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+
 FakeConsole::FakeConsole(int columns, int rows)
-    : columns_(columns), rows_(rows), buffer_(static_cast<std::size_t>(columns * rows)) {}
+    : columns_(columns), rows_(rows), buffer_(static_cast<std::size_t>(columns * rows)) {
+  std::copy(std::begin(ClassicColours), std::end(ClassicColours), Colours);
+}
 
 void FakeConsole::Resize(int columns, int rows) {
   Console::InputEvent resized;
@@ -71,8 +80,18 @@ void FakeConsole::SetCursor(int column, int row, bool visible, int) {
   CursorVisible = visible;
 }
 
-void FakeConsole::SetColours(const std::uint32_t (&)[16]) {
-  ColoursSet = true;
+bool FakeConsole::ReadColours(std::uint32_t (&colours)[16]) {
+  if (!ReadsColours) return false;
+  std::copy(std::begin(Colours), std::end(Colours), colours);
+  return true;
+}
+
+bool FakeConsole::WriteColours(const std::uint32_t (&colours)[16], Console::WindowEdges edges) {
+  ColourWrites++;
+  const TableWrite write =
+      edges == Console::WindowEdges::PastTheWindow ? PastTheWindow : OnTheWindow;
+  if (write == TableWrite::Applied) std::copy(std::begin(colours), std::end(colours), Colours);
+  return write != TableWrite::Refused;
 }
 
 int FakeConsole::ReadInput(Console::InputEvent* events, int capacity, int timeoutMilliseconds) {
@@ -87,7 +106,8 @@ int FakeConsole::ReadInput(Console::InputEvent* events, int capacity, int timeou
     return 0;
   }
   if (timeoutMilliseconds == 0 && !reads_.front().TypedAhead) return 0;
-  Snapshots.push_back({buffer_, CellWrites, CellsWritten, Text.size(), TextWrites});
+  Snapshots.push_back({buffer_, CellWrites, CellsWritten, Text.size(), TextWrites,
+                       std::vector<std::uint32_t>(std::begin(Colours), std::end(Colours))});
   std::vector<Console::InputEvent>& next = reads_.front().Events;
   int count = 0;
   while (count < capacity && !next.empty()) {
@@ -116,6 +136,15 @@ struct Ended {
 }
 
 }  // namespace
+
+std::vector<std::uint32_t> VgaColours() {
+  std::vector<std::uint32_t> colours;
+  for (const Vga::Rgb& colour : Vga::Palette) {
+    colours.push_back((static_cast<std::uint32_t>(colour.Red) << 16) |
+                      (static_cast<std::uint32_t>(colour.Green) << 8) | colour.Blue);
+  }
+  return colours;
+}
 
 int RunProgramOn(FakeConsole& console, const std::string& folder, Console::TextScreen* text,
                  const Console::InputEvent* typed, int count) {

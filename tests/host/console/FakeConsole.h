@@ -14,6 +14,9 @@
 
 namespace ConsoleTest {
 
+// The colour table of a console as Windows sets it up (0xRRGGBB): the one the program finds.
+extern const std::uint32_t ClassicColours[16];
+
 class FakeConsole final : public Console::Device {
  public:
   // A console whose window shows columns x rows of its buffer, from its top left corner.
@@ -34,6 +37,7 @@ class FakeConsole final : public Console::Device {
     int CellsWritten;
     std::size_t TextLength;  // of Text
     int TextWrites;
+    std::vector<std::uint32_t> Colours;  // the colour table
   };
   std::vector<Snapshot> Snapshots;
   // Scripted reads not yet handed out.
@@ -45,7 +49,6 @@ class FakeConsole final : public Console::Device {
   std::string Text;      // what WriteText wrote, all of it
   int TextWrites = 0;    // calls of WriteText
   bool VirtualTerminalOn = false;
-  bool ColoursSet = false;
   bool Restored = false;
   bool CursorVisible = true;
   int CursorColumn = 0;
@@ -55,6 +58,19 @@ class FakeConsole final : public Console::Device {
   bool ClosesWithIt = false;         // closes with the program (a double-click)
   bool IsClosing = false;
   bool Asking = false;  // the host is asking its start's question: a wait with nothing is no end
+  bool Opens = true;    // the process has a console it can use
+
+  // The console's colour table (0xRRGGBB), and what it does with a write of each way of giving
+  // the window's edges: Windows' console applies both, Wine's refuses the first and ignores the
+  // second.
+  enum class TableWrite { Applied, Refused, Ignored };
+  std::uint32_t Colours[16];
+  bool ReadsColours = true;
+  TableWrite PastTheWindow = TableWrite::Applied;
+  TableWrite OnTheWindow = TableWrite::Applied;
+  int ColourWrites = 0;  // writes of the table, applied or not
+
+  std::string ToldWithoutConsole;  // the message told without a console
 
   // The cell at (column, row) of the buffer.
   const Console::Cell& At(int column, int row) const {
@@ -69,7 +85,10 @@ class FakeConsole final : public Console::Device {
   bool WriteCells(const Console::Cell* cells, int columns, int rows, int left, int top) override;
   void FillCells(Console::Cell cell, int left, int top, int columns, int rows) override;
   void SetCursor(int column, int row, bool visible, int percent) override;
-  void SetColours(const std::uint32_t (&colours)[16]) override;
+  bool ReadColours(std::uint32_t (&colours)[16]) override;
+  bool WriteColours(const std::uint32_t (&colours)[16], Console::WindowEdges edges) override;
+  bool Open() override { return Opens; }
+  void TellWithoutConsole(const char* message) override { ToldWithoutConsole = message; }
   int ReadInput(Console::InputEvent* events, int capacity, int timeoutMilliseconds) override;
   bool Closing() override { return IsClosing; }
   bool ClosesWithProgram() override { return ClosesWithIt; }
@@ -86,6 +105,9 @@ class FakeConsole final : public Console::Device {
   };
   std::deque<Read> reads_;
 };
+
+// The VGA's 16 colours as 0xRRGGBB, in attribute order.
+std::vector<std::uint32_t> VgaColours();
 
 // Runs the whole program on a console host over the console (drawing with the text screen when
 // one is given), in the folder, whose Zol-05.Exe it reads; the events given are taken as typed

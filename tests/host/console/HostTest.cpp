@@ -3,12 +3,15 @@
 // each key's redraw writes the cells that changed and no others, a window too small shows the
 // notice and drops keys until it is large enough, a late answer to the start's question is no
 // key, a console that closes with the program keeps the closing picture until a key, and a
-// console that closes under it ends it as a hang-up, handing the console back each time.
+// console that closes under it ends it as a hang-up, handing the console back each time (its
+// colour table on every way out); without a console the reason is told and the program ends.
 #include "host/console/Host.h"
 
 #include <gtest/gtest.h>
 
 #include "host/console/FakeConsole.h"
+#include "host/console/Start.h"
+#include "host/console/VtScreen.h"
 #include "support/Workspace.h"
 
 namespace {
@@ -73,7 +76,7 @@ TEST_F(ConsoleHostRun, ShowsTheHeadlessScreensWritingOnlyTheCellsThatChange) {
     EXPECT_EQ(written, CellsThatDiffer(expected.Frames[k - 1], expected.Frames[k]))
         << "cells written for key " << k << " (" << keys[k - 1] << ")";
   }
-  EXPECT_TRUE(console.ColoursSet);
+  EXPECT_EQ(console.Snapshots[0].Colours, ConsoleTest::VgaColours());
   EXPECT_TRUE(console.Restored);
   EXPECT_TRUE(console.CursorVisible) << "the program ends with the PC's cursor shown";
   EXPECT_EQ(console.CursorRow, 22) << "under the picture, on row 23";
@@ -140,6 +143,52 @@ TEST_F(ConsoleHostRun, AConsoleClosedUnderTheProgramEndsItAsAHangUp) {
   EXPECT_EQ(RunOn(console, folder_), Console::HangUpExitCode);
   EXPECT_TRUE(console.Restored);
   EXPECT_TRUE(folder_.Has("Zol5.Dat")) << "left as a hang-up leaves it";
+}
+
+TEST_F(ConsoleHostRun, EveryWayOutGivesTheUsersColourTableBack) {
+  const struct {
+    const char* Way;
+    bool WithProgram;
+    const char* Keys;
+    int ExitCode;
+  } ways[] = {
+      {"Escape", true, "Esc", 0},
+      {"the break key", true, "Ctrl-C", 255},
+      {"the console closed", true, "", Console::HangUpExitCode},
+      {"a run-time error (no Zol-05.Exe)", false, "", 2},
+  };
+  for (const auto& way : ways) {
+    const Workspace folder;
+    if (way.WithProgram) folder.CopyBuiltProgram();
+    FakeConsole console;
+    if (std::string(way.Keys) == "Ctrl-C") {
+      console.Queue({ConsoleTest::Press(0x43, 0x03, 0x2E, Console::LeftCtrl)});
+    } else {
+      console.Queue(ConsoleTest::Keys(way.Keys));
+    }
+    EXPECT_EQ(RunOn(console, folder), way.ExitCode) << way.Way;
+    if (way.WithProgram) {
+      ASSERT_FALSE(console.Snapshots.empty()) << way.Way;
+      EXPECT_EQ(console.Snapshots[0].Colours, ConsoleTest::VgaColours()) << way.Way;
+    }
+    EXPECT_EQ(std::vector<std::uint32_t>(std::begin(console.Colours), std::end(console.Colours)),
+              std::vector<std::uint32_t>(std::begin(ConsoleTest::ClassicColours),
+                                         std::end(ConsoleTest::ClassicColours)))
+        << way.Way;
+    EXPECT_TRUE(console.Restored) << way.Way;
+  }
+}
+
+TEST(ConsoleStart, WithoutAConsoleTellsWhyWhereAPersonSeesItAndEndsWithOne) {
+  FakeConsole console;
+  console.Opens = false;
+  Console::VtScreen screen;
+  EXPECT_EQ(Console::RunInConsole(console, screen, "Zol-05.Exe"), Console::NoConsoleExitCode);
+  EXPECT_EQ(
+      console.ToldWithoutConsole.rfind("Zol-05.Exe needs a console to show the magazine in", 0), 0u)
+      << console.ToldWithoutConsole;
+  EXPECT_EQ(console.CellWrites + console.TextWrites + console.ColourWrites, 0)
+      << "nothing written to a console it does not have";
 }
 
 }  // namespace

@@ -184,6 +184,21 @@ bool ConsoleSession::Resize(int columns, int rows) {
          SetConsoleWindowInfo(screen_, TRUE, &window) != 0;
 }
 
+bool ConsoleSession::InputMode(unsigned long& mode) {
+  DWORD read = 0;
+  if (GetConsoleMode(keyboard_, &read) == 0) return false;
+  mode = read;
+  return true;
+}
+
+bool ConsoleSession::ColourTable(unsigned long (&colours)[16]) {
+  CONSOLE_SCREEN_BUFFER_INFOEX info{};
+  info.cbSize = sizeof info;
+  if (GetConsoleScreenBufferInfoEx(screen_, &info) == 0) return false;
+  for (int i = 0; i < 16; i++) colours[i] = info.ColorTable[i];
+  return true;
+}
+
 void ConsoleSession::Close() {
   if (console_ == nullptr) return;
   ClosePseudoConsole(static_cast<HPCON>(console_));

@@ -49,6 +49,10 @@ class ConsoleSession {
   bool SendBytes(const std::string& bytes);
   // Makes the console another size (attached).
   bool Resize(int columns, int rows);
+  // The console's input mode (attached; also once the program has ended); false when it cannot.
+  bool InputMode(unsigned long& mode);
+  // The console's colour table as COLORREFs (attached); false when it cannot.
+  bool ColourTable(unsigned long (&colours)[16]);
   // Closes the console (Wine 8 then ends the programs in it with exit code 0, without the
   // console's close event that Windows sends).
   void Close();

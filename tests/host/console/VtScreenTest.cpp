@@ -43,7 +43,7 @@ TEST(VtScreen, EachKeysRedrawIsOneWriteShowingTheHeadlessScreen) {
           << "writes for key " << k << " (" << keys[k - 1] << ")";
     }
   }
-  EXPECT_FALSE(console.ColoursSet);
+  EXPECT_EQ(console.ColourWrites, 0) << "the colours are the sequences' own";
   EXPECT_EQ(console.CellWrites, 0);
 }
 

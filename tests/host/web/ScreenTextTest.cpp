@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/PcKeyboard.h"
+#include "platform/PcKeyboard.h"
 #include "support/Workspace.h"
 
 namespace {

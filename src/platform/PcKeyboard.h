@@ -3,8 +3,8 @@
 // their own, and Enter, Escape, Backspace and Tab, alone and with a modifier; the scan code of the
 // key that types a character, with Alt and with Ctrl; the numeric keypad; UTF-8 read one code
 // point at a time, and the code page 437 byte of a character typed. Every host, the headless one
-// included, takes its keystrokes from here; the codes the magazine itself judges are its own
-// (screen/KeyCodes.h), and the table here is built on them.
+// included, takes its keystrokes from here. The magazine names the few codes it judges itself
+// (screen/KeyCodes.h); they are the PC's, as here.
 #pragma once
 
 #include <cstdint>

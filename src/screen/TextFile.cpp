@@ -1,5 +1,5 @@
 // Reading the index file as text: buffered bytes, the end of the text, and numbers.
-#include "index/TextFile.h"
+#include "screen/TextFile.h"
 
 namespace {
 

@@ -1,12 +1,11 @@
 // The PC's US keyboard: its named keys' codes, its rows of characters, the keypad, UTF-8
 // decoding and code page 437 lookup.
-#include "host/PcKeyboard.h"
+#include "platform/PcKeyboard.h"
 
 #include <cstring>
 #include <initializer_list>
 
 #include "platform/Cp437.h"
-#include "screen/KeyCodes.h"
 
 namespace PcKeyboard {
 
@@ -25,14 +24,14 @@ constexpr NamedKeyCodes Extended(std::uint8_t plain, std::uint8_t shifted, std::
 
 // In the order of NamedKey.
 constexpr NamedKeyCodes NamedKeys[] = {
-    Extended(KeyHome, KeyHome, 119, 151),
-    Extended(KeyUp, KeyUp, 141, 152),
-    Extended(KeyPageUp, KeyPageUp, 132, 153),
+    Extended(71, 71, 119, 151),  // Home
+    Extended(72, 72, 141, 152),  // Up
+    Extended(73, 73, 132, 153),  // PageUp
     Extended(75, 75, 115, 155),  // Left
     Extended(77, 77, 116, 157),  // Right
-    Extended(KeyEnd, KeyEnd, 117, 159),
-    Extended(KeyDown, KeyDown, 145, 160),
-    Extended(KeyPageDown, KeyPageDown, 118, 161),
+    Extended(79, 79, 117, 159),  // End
+    Extended(80, 80, 145, 160),  // Down
+    Extended(81, 81, 118, 161),  // PageDown
     Extended(82, 82, 146, 162),  // Insert
     Extended(83, 83, 147, 163),  // Delete
     Extended(59, 84, 94, 104),   // F1; F2-F10 follow each of its codes
@@ -45,11 +44,11 @@ constexpr NamedKeyCodes NamedKeys[] = {
     Extended(66, 91, 101, 111),
     Extended(67, 92, 102, 112),
     Extended(68, 93, 103, 113),
-    Extended(133, 135, 137, 139),  // F11
-    Extended(134, 136, 138, 140),  // F12
-    Extended(15, 15, 148, 165),    // Shift-Tab
-    {{KeyEnter, 28}, {KeyEnter, 28}, {10, 28}, {0, 28}},
-    {{KeyEscape, 1}, {KeyEscape, 1}, {KeyEscape, 1}, {0, 1}},
+    Extended(133, 135, 137, 139),             // F11
+    Extended(134, 136, 138, 140),             // F12
+    Extended(15, 15, 148, 165),               // Shift-Tab
+    {{13, 28}, {13, 28}, {10, 28}, {0, 28}},  // Enter
+    {{27, 1}, {27, 1}, {27, 1}, {0, 1}},      // Escape
     {{8, 14}, {8, 14}, {0x7F, 14}, {0, 14}},  // Backspace
     {{9, 15}, {0, 15}, {0, 148}, {0, 165}},   // Tab
 };
@@ -85,7 +84,7 @@ constexpr ControlCharacter ControlCharacters[] = {
 // The keypad's keys with Num Lock on: their characters, and their scan codes in the same order.
 constexpr char KeypadCharacters[] = "7894561230.*-+/";
 constexpr std::uint8_t KeypadScans[] = {
-    KeyHome, KeyUp, KeyPageUp, 75, 76, 77, KeyEnd, KeyDown, KeyPageDown, 82, 83, 55, 74, 78, 53,
+    71, 72, 73, 75, 76, 77, 79, 80, 81, 82, 83, 55, 74, 78, 53,
 };
 static_assert(sizeof KeypadScans == sizeof KeypadCharacters - 1, "a scan code for every key");
 

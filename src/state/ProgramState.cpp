@@ -1,0 +1,4 @@
+// The program-wide state itself.
+#include "state/ProgramState.h"
+
+ProgramState State;

@@ -1,0 +1,4 @@
+// Uses the layer above it.
+#pragma once
+
+#include "high/High.h"
