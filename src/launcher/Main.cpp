@@ -10,19 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "host/PrintableText.h"
 #include "launcher/Help.h"
 #include "launcher/Reader.h"
 #include "launcher/RunFolder.h"
 
 namespace {
 
-// The path as it may be written to the terminal: TMPDIR and XDG_RUNTIME_DIR are the caller's to
-// set, and must not bring control codes or escape sequences there.
+// The path as it may be written to the terminal, printable ASCII only (every other byte a '?',
+// as the reader's own messages have it): TMPDIR and XDG_RUNTIME_DIR are the caller's to set,
+// and must not bring control codes or escape sequences there.
 std::string Printable(const std::string& path) {
-  std::string shown(path.size() + 1, '\0');
-  PrintableText::Copy(path.c_str(), shown.data(), shown.size());
-  shown.resize(path.size());
+  std::string shown = path;
+  for (char& c : shown) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7F) c = '?';
+  }
   return shown;
 }
 
