@@ -35,14 +35,16 @@ packages[test]="
   xwd:x11-apps
   strace:strace
   lintian:lintian"
-why[terminals]="the tests in real terminals: tmux, GNU screen, xterm, pterm, mlterm, VTE"
+why[terminals]="the tests in real terminals: tmux, GNU screen, xterm, pterm, mlterm, VTE, rxvt-unicode, st"
 packages[terminals]="
   tmux:tmux
   screen:screen
   xterm:xterm
   pterm:pterm
   mlterm:mlterm
-  sakura:sakura"
+  sakura:sakura
+  urxvt:rxvt-unicode
+  stterm:stterm"
 why[ssh]="the test and the benchmark of many readers through a private sshd"
 packages[ssh]="
   /usr/sbin/sshd:openssh-server

@@ -38,6 +38,11 @@ bool NamesLinuxConsole(const char* term) {
   return IsSet(term) && std::strncmp(term, "linux", 5) == 0 && (term[5] == '\0' || term[5] == '-');
 }
 
+// True for st's names (st, st-256color, st-meta, ...).
+bool NamesSt(const char* term) {
+  return IsSet(term) && term[0] == 's' && term[1] == 't' && (term[2] == '\0' || term[2] == '-');
+}
+
 // The red, green and blue of an entry 16-255 of the 256-colour table.
 void PaletteEntryRgb(int entry, int& red, int& green, int& blue) {
   if (entry < 232) {
@@ -82,16 +87,26 @@ ColourDepth PickColourDepth(const ColourFacts& facts, DirectColourAnswer answer)
   // A terminal described without colours has none, whatever else the environment says.
   if (facts.TerminfoColours < 8) return ColourDepth::Monochrome;
   if (IsSet(facts.NoColor) || NamesLinuxConsole(facts.Term)) return ColourDepth::Ansi16;
-  const bool outsideScreen = !facts.InsideScreen;
-  if (outsideScreen && (answer == DirectColourAnswer::Yes || SaysTrueColour(facts.ColorTerm) ||
-                        facts.TerminfoDirect || facts.TerminfoColours >= DirectColours)) {
+  if (facts.InsideScreen || answer == DirectColourAnswer::Screen) return ColourDepth::Palette256;
+  const bool saysDirect = answer == DirectColourAnswer::Yes ||
+                          answer == DirectColourAnswer::Quantised ||
+                          (answer == DirectColourAnswer::ReportsPalette && NamesSt(facts.Term));
+  if (saysDirect || SaysTrueColour(facts.ColorTerm) || facts.TerminfoDirect ||
+      facts.TerminfoColours >= DirectColours) {
     return ColourDepth::TrueColour;
   }
-  if ((outsideScreen && answer == DirectColourAnswer::Palette) || facts.TerminfoColours >= 256 ||
+  if (answer == DirectColourAnswer::Palette || facts.TerminfoColours >= 256 ||
       (IsSet(facts.Term) && std::strstr(facts.Term, "256color") != nullptr)) {
     return ColourDepth::Palette256;
   }
   return ColourDepth::Ansi16;
+}
+
+bool SetsVgaPalette(const ColourFacts& facts, DirectColourAnswer answer, bool paletteReported) {
+  if (!paletteReported || facts.Chosen) return false;
+  const ColourDepth depth = PickColourDepth(facts, answer);
+  if (depth == ColourDepth::Ansi16) return !IsSet(facts.NoColor) && !NamesLinuxConsole(facts.Term);
+  return depth == ColourDepth::TrueColour && answer == DirectColourAnswer::Quantised;
 }
 
 bool WorthAskingForDirectColour(const ColourFacts& facts) {

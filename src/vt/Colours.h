@@ -23,27 +23,37 @@ struct ColourFacts {
   const char* NoColor = nullptr;      // NO_COLOR
   int TerminfoColours = -1;           // the colours the terminfo entry names; -1 when it names none
   bool TerminfoDirect = false;        // the entry's RGB or Tc flag: it takes 24-bit colours
-  bool InsideScreen = false;          // inside GNU screen (STY set, or TERM one of screen's)
+  bool InsideScreen = false;          // inside GNU screen (STY set, or TERM one of screen's,
+                                      // outside tmux)
   std::optional<ColourDepth> Chosen;  // the user's choice (--colours, ZOL_COLOURS)
 };
 
 // What the terminal said when asked whether it takes 24-bit colours.
 enum class DirectColourAnswer {
   NotAsked,
-  No,       // it answered only the device attributes, or nothing in time
-  Palette,  // it named itself as a terminal that takes the 256-colour table (PuTTY)
-  Yes,      // it showed it takes a 24-bit colour
+  No,              // it answered only the device attributes, or nothing in time
+  ReportsPalette,  // no more than that, but it reported its palette (later versions of st)
+  Palette,         // it named itself as a terminal that takes the 256-colour table (PuTTY)
+  Screen,          // GNU screen named itself: the 256-colour table, whatever the terminal outside
+  Quantised,       // it takes 24-bit colours but shows near colours of its own (mlterm)
+  Yes,             // it showed it takes a 24-bit colour, or named itself as one that does
 };
 
 // The depth: the user's choice over everything; then no colours for an entry without them, the
-// 16 for NO_COLOR and for the Linux console (whose palette is the VGA's); then 24-bit where the
-// terminal said so, COLORTERM says truecolor or 24bit, or the entry has RGB, Tc or 2^24 colours;
-// then the 256-colour table where the terminal named itself as taking it, the entry has 256 or
-// TERM names it; else the 16 ANSI colours. Inside GNU screen, COLORTERM and the answers (which
-// screen passes on from the terminal outside it) describe that terminal, not screen, which shows
-// 24-bit colours as grey, white or black: there only the entry and TERM count, and never for
-// 24-bit colours.
+// 16 for NO_COLOR and for the Linux console (whose palette is the VGA's); then inside GNU screen
+// (STY set, TERM one of screen's, or screen's own answer) the 256-colour table, which screen maps
+// to what the terminal outside shows, whatever TERM says; then 24-bit where the terminal said so
+// (or is st, which reports its palette only in versions that take them), COLORTERM says
+// truecolor or 24bit, or the entry has RGB, Tc or 2^24 colours; then the 256-colour table where
+// the terminal named itself as taking it, the entry has 256 or TERM names it; else the 16 ANSI
+// colours. Inside screen, COLORTERM and the answers that come past screen describe the terminal
+// outside it, not screen, which shows 24-bit colours as grey, white or black.
 ColourDepth PickColourDepth(const ColourFacts& facts, DirectColourAnswer answer);
+
+// Whether to show the 16 ANSI colours with the VGA's put in the terminal's palette for the run:
+// where the terminal reported its sixteen colours (and so can have them given back), the depth
+// picked is those 16 (or 24-bit colours it would show only near), and the user chose none.
+bool SetsVgaPalette(const ColourFacts& facts, DirectColourAnswer answer, bool paletteReported);
 
 // True when asking the terminal could change the depth: nothing else settles it.
 bool WorthAskingForDirectColour(const ColourFacts& facts);

@@ -1,8 +1,9 @@
 // The key decoder: control codes, printable characters, UTF-8, Alt as an Escape prefix, and the
 // key sequences of the xterm family (CSI and SS3, with modifiers), the VT220 family (CSI n ~),
 // rxvt, the Linux console and screen/tmux, and the key strings of the terminal's own description,
-// which come first. Unknown sequences are dropped whole, and so are the terminal's answers (device
-// control strings, the device attributes), whatever keys come around them.
+// which come first. Unknown sequences are dropped whole, and so are the terminal's answers and
+// reports (device control strings, operating system commands, the device attributes), whatever
+// keys come around them.
 #include "vt/Keys.h"
 
 #include "vt/StartQuestion.h"
@@ -46,6 +47,22 @@ void AddNamedKey(NamedKey key, int modifiers, DecodedKeys& keys) {
     held = Held::Shift;
   }
   keys.Add(KeyStrokeOf(key, held));
+}
+
+// Alt with a function key F1-F10 (plain, or with Shift or Ctrl, which Alt outranks), the only
+// keys without a character that had an Alt form on the PC's own keyboard; {0, 0} for any other
+// keystroke. An ESC in front of any other key's sequence is an Escape of its own: rxvt sends Alt
+// so, but tmux and slow links join an Escape and the key after it into the same bytes.
+Pc::KeyStroke AltFunctionKey(Pc::KeyStroke key) {
+  const Pc::KeyStroke altF1 = KeyStrokeOf(F1, Held::Alt);
+  const Held forms[] = {Held::Nothing, Held::Shift, Held::Control, Held::Alt};
+  for (Held held : forms) {
+    const std::uint8_t first = KeyStrokeOf(F1, held).Scan;
+    if (key.Char == 0 && key.Scan >= first && key.Scan < first + 10) {
+      return Pc::KeyStroke{0, static_cast<std::uint8_t>(altF1.Scan + (key.Scan - first))};
+    }
+  }
+  return Pc::KeyStroke{0, 0};
 }
 
 // The modifier bits of an xterm modifier parameter (2 Shift, 3 Alt, 5 Ctrl, ...); none when the
@@ -186,9 +203,11 @@ NamedKey KeyStrings::Find(const char* bytes, int length) const {
 DecodedKeys KeyDecoder::Feed(std::uint8_t byte) {
   // The handlers of the states' bytes, in the order of State.
   static constexpr StateHandler Handlers[] = {
-      &KeyDecoder::FeedGround,   &KeyDecoder::FeedEscape,        &KeyDecoder::FeedEscapeEscape,
-      &KeyDecoder::FeedSequence, &KeyDecoder::FeedLinuxFunction, &KeyDecoder::FeedSequence,
-      &KeyDecoder::FeedUtf8,     &KeyDecoder::FeedDeviceString,  &KeyDecoder::FeedDeviceStringEnd,
+      &KeyDecoder::FeedGround,        &KeyDecoder::FeedEscape,
+      &KeyDecoder::FeedEscapeEscape,  &KeyDecoder::FeedSequence,
+      &KeyDecoder::FeedLinuxFunction, &KeyDecoder::FeedSequence,
+      &KeyDecoder::FeedUtf8,          &KeyDecoder::FeedOperatingSystemStart,
+      &KeyDecoder::FeedDeviceString,  &KeyDecoder::FeedDeviceStringEnd,
   };
   static_assert(
       sizeof Handlers / sizeof Handlers[0] == static_cast<int>(State::DeviceStringEnd) + 1,
@@ -218,12 +237,14 @@ DecodedKeys KeyDecoder::Flush() {
         keys.Add(Pc::KeyStroke{0, AltScanCodeOf(state_ == State::ControlSequence ? '[' : 'O')});
       }
       break;
+    case State::OperatingSystemStart:
+      keys.Add(Pc::KeyStroke{0, AltScanCodeOf(']')});  // ESC ] and nothing more: Alt-]
+      break;
     case State::DeviceString:
     case State::DeviceStringEnd:
-      // ESC P and nothing more is Alt-P (Alt with Shift and p), ESC ] Alt-]; a string cut short
-      // is dropped.
+      // ESC P and nothing more is Alt-P (Alt with Shift and p); a string cut short is dropped.
       if (answerLength_ == 0) {
-        keys.Add(Pc::KeyStroke{0, AltScanCodeOf(operatingSystem_ ? ']' : 'P')});
+        keys.Add(Pc::KeyStroke{0, AltScanCodeOf('P')});
         if (state_ == State::DeviceStringEnd) keys.Add(KeyStrokeOf(Escape));
       }
       break;
@@ -268,25 +289,40 @@ void KeyDecoder::FeedEscape(std::uint8_t byte, DecodedKeys& keys) {
     BeginSequence(State::ControlSequence, false);
   } else if (byte == 'O') {
     BeginSequence(State::SingleShift, false);
-  } else if (byte == 'P' || (byte == ']' && expectingAnswers_)) {
-    state_ = State::DeviceString;
-    operatingSystem_ = byte == ']';
-    answerLength_ = 0;
+  } else if (byte == 'P') {
+    BeginDeviceString(false);
+  } else if (byte == ']') {
+    state_ = State::OperatingSystemStart;
   } else if (byte == Esc) {
     state_ = State::EscapeEscape;
   } else if (IsPrintable(byte)) {
     keys.Add(Pc::KeyStroke{0, AltScanCodeOf(static_cast<char>(byte))});
-  } else if (byte == 0x08 || byte == 0x7F) {
-    keys.Add(KeyStrokeOf(Backspace, Held::Alt));
-  } else if (byte == 0x0D) {
-    keys.Add(KeyStrokeOf(Enter, Held::Alt));
-  } else if (byte == 0x09) {
-    keys.Add(KeyStrokeOf(Tab, Held::Alt));
   } else {
-    // No Alt form: the Escape was a key of its own, and so is what follows it.
+    // No Alt form on the PC's own keyboard (Enter, Backspace and Tab had none before the
+    // enhanced one, nor had the control codes): the Escape was a key of its own, and so is what
+    // follows it, which tmux and slow links send in one read with it.
     keys.Add(KeyStrokeOf(Escape));
     FeedGround(byte, keys);
   }
+}
+
+void KeyDecoder::BeginDeviceString(bool operatingSystem) {
+  state_ = State::DeviceString;
+  operatingSystem_ = operatingSystem;
+  answerLength_ = 0;
+}
+
+void KeyDecoder::FeedOperatingSystemStart(std::uint8_t byte, DecodedKeys& keys) {
+  // Every operating system command a terminal sends begins with its number; anything else after
+  // ESC ] was typed: Alt-], then that key.
+  if (byte >= '0' && byte <= '9') {
+    BeginDeviceString(true);
+    KeepAnswerByte(byte);
+    return;
+  }
+  state_ = State::Ground;
+  keys.Add(Pc::KeyStroke{0, AltScanCodeOf(']')});
+  FeedGround(byte, keys);
 }
 
 void KeyDecoder::FeedEscapeEscape(std::uint8_t byte, DecodedKeys& keys) {
@@ -357,12 +393,15 @@ void KeyDecoder::FeedSequence(std::uint8_t byte, DecodedKeys& keys) {
       }
       return;
     }
-    if (FinishAsKeyString(keys) || malformed_) return;
-    if (sequence == State::ControlSequence) {
-      FinishControlSequence(byte, keys);
-    } else {
-      FinishSingleShift(byte, keys);
+    DecodedKeys decoded;
+    if (!FinishAsKeyString(decoded) && !malformed_) {
+      if (sequence == State::ControlSequence) {
+        FinishControlSequence(byte, decoded);
+      } else {
+        FinishSingleShift(byte, decoded);
+      }
     }
+    AddAfterPrefix(decoded, keys);
   } else {
     malformed_ = true;  // private markers (< = > ?), sub-parameters (:), intermediates
   }
@@ -371,9 +410,12 @@ void KeyDecoder::FeedSequence(std::uint8_t byte, DecodedKeys& keys) {
 void KeyDecoder::FeedLinuxFunction(std::uint8_t byte, DecodedKeys& keys) {
   state_ = State::Ground;
   KeepSequenceByte(byte);
-  if (byte >= 0x20 && byte < 0x7F && FinishAsKeyString(keys)) return;
-  if (byte >= 'A' && byte <= 'E') {
-    AddNamedKey(static_cast<NamedKey>(F1 + (byte - 'A')), alt_ ? AltBit : 0, keys);
+  DecodedKeys decoded;
+  if (byte >= 0x20 && byte < 0x7F && FinishAsKeyString(decoded)) {
+    AddAfterPrefix(decoded, keys);
+  } else if (byte >= 'A' && byte <= 'E') {
+    AddNamedKey(static_cast<NamedKey>(F1 + (byte - 'A')), 0, decoded);
+    AddAfterPrefix(decoded, keys);
   } else if (byte == Esc) {
     state_ = State::Escape;
   } else if (byte < 0x20 || byte >= 0x7F) {
@@ -397,11 +439,14 @@ void KeyDecoder::FeedUtf8(std::uint8_t byte, DecodedKeys& keys) {
   if (key.Char != 0) keys.Add(key);
 }
 
-void KeyDecoder::FeedDeviceString(std::uint8_t byte, DecodedKeys&) {
+void KeyDecoder::FeedDeviceString(std::uint8_t byte, DecodedKeys& keys) {
   if (byte == Esc) {
     state_ = State::DeviceStringEnd;
-  } else if (byte == Cancel || byte == Substitute || (byte == Bell && operatingSystem_)) {
-    state_ = State::Ground;  // cancelled, or an operating system command ended by BEL
+  } else if (byte == Cancel || byte == Substitute) {
+    state_ = State::Ground;  // cancelled
+  } else if (byte == Bell && operatingSystem_) {
+    state_ = State::Ground;  // an operating system command ended by BEL
+    FinishString(keys);
   } else if (byte >= 0x20) {
     KeepAnswerByte(byte);
   }
@@ -411,14 +456,25 @@ void KeyDecoder::FeedDeviceString(std::uint8_t byte, DecodedKeys&) {
 void KeyDecoder::FeedDeviceStringEnd(std::uint8_t byte, DecodedKeys& keys) {
   state_ = State::Ground;
   if (byte == '\\') {
-    if (AnswerFits() && !operatingSystem_) {
-      keys.Answers |= AnswerOfDeviceString(answer_, answerLength_);
-    }
+    FinishString(keys);
     return;
   }
-  // No string terminator: the string is dropped and the ESC begins whatever comes next.
+  // No string terminator: the ESC begins whatever comes next. An operating system command ends
+  // there all the same (rxvt-unicode ends its answers with a lone ESC); a device control string
+  // is dropped.
+  if (operatingSystem_) FinishString(keys);
   state_ = State::Escape;
   FeedEscape(byte, keys);
+}
+
+void KeyDecoder::FinishString(DecodedKeys& keys) const {
+  if (!AnswerFits()) return;
+  if (!operatingSystem_) {
+    keys.Answers |= AnswerOfDeviceString(answer_, answerLength_);
+    return;
+  }
+  keys.Colour = ReadPaletteReport(answer_, answerLength_);
+  if (keys.Colour.Entry < 0) keys.Answers |= AnswerOfOperatingSystemCommand(answer_, answerLength_);
 }
 
 void KeyDecoder::KeepAnswerByte(std::uint8_t byte) {
@@ -443,7 +499,7 @@ bool KeyDecoder::FinishAsKeyString(DecodedKeys& keys) const {
   if (strings_ == nullptr || sequenceKept_ > KeyString::Capacity) return false;
   const NamedKey key = strings_->Find(sequence_, sequenceKept_);
   if (key == NoKey) return false;
-  AddNamedKey(key, alt_ ? AltBit : 0, keys);
+  AddNamedKey(key, 0, keys);
   return true;
 }
 
@@ -452,7 +508,18 @@ int KeyDecoder::SequenceModifiers(bool singleShift) const {
   if (singleShift || parameterCount_ >= 2) {
     modifiers = ModifierBits(parameters_[parameterCount_ >= 2 ? 1 : 0]);
   }
-  return alt_ ? (modifiers | AltBit) : modifiers;
+  return modifiers;
+}
+
+void KeyDecoder::AddAfterPrefix(const DecodedKeys& decoded, DecodedKeys& keys) const {
+  keys.Answers |= decoded.Answers;
+  keys.Colour = decoded.Colour;
+  if (alt_ && decoded.Count == 1 && AltFunctionKey(decoded.Keys[0]).Scan != 0) {
+    keys.Add(AltFunctionKey(decoded.Keys[0]));
+    return;
+  }
+  if (alt_) keys.Add(KeyStrokeOf(Escape));
+  for (int i = 0; i < decoded.Count; i++) keys.Add(decoded.Keys[i]);
 }
 
 void KeyDecoder::FinishControlSequence(std::uint8_t final, DecodedKeys& keys) const {

@@ -1,24 +1,29 @@
 // The key decoder: turns the bytes a terminal sends for key presses into PC keystrokes (character
 // code and scan code, as the BIOS keyboard buffer holds them), and swallows the terminal's answers
-// to the question the host asks at start whole, handing their text to the start-up question's
-// judging (StartQuestion.h). A pure state machine: bytes go in one at a time, and the caller
-// reports when the lone-Escape timeout has passed with Flush().
+// to the question the host asks at start, and the strings it sends of its own at any time, whole,
+// handing the answers' text to the start-up question's judging (StartQuestion.h) and the colours
+// of its palette it reports to the host. A pure state machine: bytes go in one at a time, and the
+// caller reports when the lone-Escape timeout has passed with Flush().
 #pragma once
 
 #include <cstdint>
 
 #include "platform/Pc.h"
 #include "platform/PcKeyboard.h"
+#include "vt/TerminalPalette.h"
 
 namespace Terminal {
 
 // The keystrokes one byte (or one flush) gives: none, one, or up to three (Escapes that turned out
 // to be keys of their own, then the key that followed them); and the answer it ended, if any.
+// Keys after the first came in the same bytes as it (an Escape that tmux or a slow link sent
+// together with the key after it).
 struct DecodedKeys {
   static constexpr int Capacity = 3;
   Pc::KeyStroke Keys[Capacity];
   int Count = 0;
   std::uint8_t Answers = 0;  // Answer bits of StartQuestion.h
+  ReportedColour Colour;     // a colour of its palette the terminal reported, if any
 
   // Adds a keystroke.
   void Add(Pc::KeyStroke key) {
@@ -66,26 +71,23 @@ class KeyDecoder {
   // key) or, when it is part of a sequence, is dropped.
   DecodedKeys Flush();
 
-  // Whether the terminal's answers are due (the start-up question's have not all come): then ESC ]
-  // begins an answer too (an operating system command, swallowed whole) rather than Alt-].
-  void ExpectAnswers(bool expecting) { expectingAnswers_ = expecting; }
-
   // True when bytes are held back waiting for more; the caller then calls Flush() after the
   // timeout without a new byte.
   bool Pending() const { return state_ != State::Ground; }
 
  private:
   enum class State {
-    Ground,           // between keys
-    Escape,           // ESC
-    EscapeEscape,     // ESC ESC: two Escapes, or an Alt prefix in front of a sequence
-    ControlSequence,  // ESC [ ...
-    LinuxFunction,    // ESC [ [ (the Linux console's F1-F5)
-    SingleShift,      // ESC O ...
-    Utf8,             // a UTF-8 character's continuation bytes
-    DeviceString,     // ESC P ...: a device control string, the form of the terminal's answers
-                      // (or ESC ] ..., an operating system command, while answers are due)
-    DeviceStringEnd,  // an ESC inside one, where ESC and a backslash end it
+    Ground,                // between keys
+    Escape,                // ESC
+    EscapeEscape,          // ESC ESC: two Escapes, or an Alt prefix in front of a sequence
+    ControlSequence,       // ESC [ ...
+    LinuxFunction,         // ESC [ [ (the Linux console's F1-F5)
+    SingleShift,           // ESC O ...
+    Utf8,                  // a UTF-8 character's continuation bytes
+    OperatingSystemStart,  // ESC ]: Alt-], or an operating system command's start
+    DeviceString,          // ESC P ...: a device control string, the form of the terminal's answers
+                           // (or ESC ] and a number ..., an operating system command)
+    DeviceStringEnd,       // an ESC inside one, where ESC and a backslash end it
   };
 
   // What takes a byte in a state.
@@ -103,6 +105,13 @@ class KeyDecoder {
   void FeedLinuxFunction(std::uint8_t byte, DecodedKeys& keys);
   // A continuation byte of a UTF-8 character.
   void FeedUtf8(std::uint8_t byte, DecodedKeys& keys);
+  // Starts a device control string, or an operating system command.
+  void BeginDeviceString(bool operatingSystem);
+  // The byte after ESC ]: a number begins an operating system command, anything else was typed.
+  void FeedOperatingSystemStart(std::uint8_t byte, DecodedKeys& keys);
+  // Notes what a whole string said: a device control string's answer, or the colour or version
+  // an operating system command reports.
+  void FinishString(DecodedKeys& keys) const;
   // A byte of a device control string (which gives no keys), and the byte after an ESC inside
   // one.
   void FeedDeviceString(std::uint8_t byte, DecodedKeys& keys);
@@ -124,12 +133,14 @@ class KeyDecoder {
   // Decodes a finished ESC O sequence from its final byte.
   void FinishSingleShift(std::uint8_t final, DecodedKeys& keys) const;
   // The modifier keys of the sequence: its second parameter in the xterm form (the only one in the
-  // older SS3 form), plus the Alt prefix.
+  // older SS3 form).
   int SequenceModifiers(bool singleShift) const;
+  // Adds the keys a finished sequence gave, after its extra ESC if it had one: Alt with a
+  // function key F1-F10 (rxvt's Alt), else an Escape of its own before them.
+  void AddAfterPrefix(const DecodedKeys& decoded, DecodedKeys& keys) const;
 
   const KeyStrings* strings_;
   State state_ = State::Ground;
-  bool expectingAnswers_ = false;
   bool operatingSystem_ = false;  // the string is an operating system command (ESC ])
   // The sequence being collected.
   char sequence_[KeyString::Capacity] = {};  // its bytes from the ESC on, as far as they fit

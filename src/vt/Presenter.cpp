@@ -77,6 +77,17 @@ void Presenter::SetTerminalSize(int columns, int rows) {
   terminalColumns_ = columns;
   terminalRows_ = rows;
   sequences_ = MakeHostSequences(terminal_, rows);
+  sequences_.TakeOver.Append(paletteSet_.View());
+  sequences_.Restore.Append(paletteRestore_.View());
+}
+
+void Presenter::SetVgaPalette(const ReportedPalette& reported) {
+  paletteSet_.Clear();
+  paletteRestore_.Clear();
+  reported.AppendVgaColours(paletteSet_);
+  reported.AppendReported(paletteRestore_);
+  SetColourDepth(ColourDepth::Ansi16);
+  SetTerminalSize(terminalColumns_, terminalRows_);
 }
 
 void Presenter::PrepareLooks(ColourDepth depth) {

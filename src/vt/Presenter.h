@@ -18,6 +18,7 @@
 #include "vt/Output.h"
 #include "vt/ScrollFinder.h"
 #include "vt/Sequences.h"
+#include "vt/TerminalPalette.h"
 
 namespace Terminal {
 
@@ -53,6 +54,9 @@ class Presenter {
   void SetColourDepth(ColourDepth depth);
   // Shows the PC's characters in the glyphs from the next frame on, which repaints the terminal.
   void SetGlyphs(const GlyphSet& glyphs);
+  // Shows the 16 ANSI colours with the VGA's put in the terminal's palette, which every take-over
+  // sets and every hand-back gives back as the terminal reported it, from the next frame on.
+  void SetVgaPalette(const ReportedPalette& reported);
 
   // The bytes that bring the terminal from what it shows to the frame. Blinking cells show their
   // character in the visible phase and only their background in the other.
@@ -75,6 +79,10 @@ class Presenter {
   static constexpr int Columns = Pc::ScreenColumns;
   static constexpr int Rows = Pc::ScreenRows;
   static constexpr int CellCount = Columns * Rows;
+  // The palette's strings, which the take-over and the hand-back end with; empty when the
+  // terminal's palette stays as it is.
+  OutputBuffer<1024> paletteSet_;
+  OutputBuffer<1024> paletteRestore_;
   // Room for the costliest frame: every cell with a cursor move and both colours in 24-bit form.
   static constexpr std::size_t OutputCapacity = 1 << 17;
   using Output = OutputBuffer<OutputCapacity>;

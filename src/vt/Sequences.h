@@ -11,11 +11,13 @@ struct HostSequences {
   // Colours reset, no scroll region, no line wrap (so that the last cell of a row never wraps),
   // cursor hidden, keypad transmit on (the key strings of the terminal's description), the
   // line-drawing set made switchable where the terminal needs that, then the whole terminal
-  // cleared with the cursor at the top left.
-  OutputBuffer<512> TakeOver;
+  // cleared with the cursor at the top left; and the VGA's colours put in the terminal's palette
+  // where the host does that.
+  OutputBuffer<1024> TakeOver;
   // Colours reset, no scroll region, line wrap on, cursor visible, keypad transmit off; where the
-  // cursor is afterwards depends on the terminal, so a cursor move follows.
-  OutputBuffer<512> Restore;
+  // cursor is afterwards depends on the terminal, so a cursor move follows; and the terminal's
+  // own palette given back where the host had changed it.
+  OutputBuffer<1024> Restore;
   // The cursor to a fresh line under the 25 rows of the picture, for the ends that leave the PC's
   // cursor wherever the program had parked it (signals, a suspend, a crash).
   OutputBuffer<64> BelowPicture;

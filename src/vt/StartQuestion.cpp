@@ -51,17 +51,31 @@ constexpr KnownTerminal KnownTerminals[] = {
      AnsweredDirectColour},
     // PuTTY answers the same in every version: it takes the 256-colour table, and 24-bit colours
     // only from 0.71 on, which the answer does not tell.
+    // Those that also report their palette are of the versions that do (StartAnswers).
     {"PuTTY",
      AnswerForm::SecondaryAttributes,
      {Exactly(0), Exactly(136), Exactly(0)},
      AnsweredPaletteColours},
+    // tmux (3.0 on) names itself so; it takes 24-bit colours and shows them on a terminal outside
+    // that cannot as the nearest it can.
+    {"tmux",
+     AnswerForm::SecondaryAttributes,
+     {Exactly(84), AnyVersion, Exactly(0)},
+     AnsweredDirectColour},
+    // GNU screen names itself so (83, its version as 40900 for 4.9.0); what else comes answers
+    // for the terminal outside it. It shows the 256-colour table on any terminal, mapped to what
+    // that has, and 24-bit colours as grey, white or black.
+    {"GNU screen",
+     AnswerForm::SecondaryAttributes,
+     {Exactly(83), AnyVersion, Exactly(0)},
+     AnsweredScreen},
     // mlterm reports the probe as the entry of its 256-colour table nearest to it (48;5;n) and
-    // shows the 24-bit colour exactly; a terminal that shows its nearest entry shows no worse
-    // than that entry sent by us.
+    // shows 24-bit colours as colours of its own near them; only its sixteen, set to the VGA's,
+    // are exact there.
     {"mlterm",
      AnswerForm::ColourReport,
      {Exactly(48), Exactly(5), AnyPaletteEntry},
-     AnsweredDirectColour},
+     AnsweredQuantised},
 };
 
 // True when the text starts with the prefix.
@@ -139,6 +153,7 @@ const char StartQuestion[] =
     "\x1bP$qm\x1b\\"       // DECRQSS: which SGR is in force?
     "\x1b[m"               // the colours reset
     "\x1bP+q524742\x1b\\"  // XTGETTCAP: RGB?
+    "\x1b]702;?\x07"       // rxvt-unicode: which version?
     "\x1b[>c"              // DA2: which terminal?
     "\x1b[c";              // DA1
 
@@ -148,14 +163,15 @@ const char Utf8Probe[] =
 
 const char AttributesQuestion[] = "\x1b[c";
 
-OutputBuffer<256> MakeStartQuestion(const Capabilities& terminal, bool colours, bool utf8) {
-  OutputBuffer<256> question;
+OutputBuffer<512> MakeStartQuestion(const Capabilities& terminal, bool colours, bool utf8) {
+  OutputBuffer<512> question;
   if (utf8) {
     char text[ControlString::Capacity];
     const int length = FormatCursorAddress(terminal, 0, Utf8ProbeRow, text);
     question.Append(text, static_cast<std::size_t>(length));
     question.Append(Utf8Probe);
   }
+  if (colours) question.Append(PaletteQuestion);
   question.Append(colours ? StartQuestion : AttributesQuestion);
   return question;
 }
@@ -190,21 +206,48 @@ std::uint8_t AnswerOfSecondaryAttributes(const char* parameters, int length) {
   return 0;
 }
 
+std::uint8_t AnswerOfOperatingSystemCommand(const char* text, int length) {
+  constexpr char Prefix[] = "702;rxvt-unicode;";
+  if (!StartsWith(text, length, Prefix)) return 0;
+  int at = sizeof Prefix - 1;
+  while (at < length && text[at] != ';') at++;  // the name it runs under
+  int fields[MostFields];
+  if (at >= length || ReadFields(text + at + 1, length - at - 1, false, fields) != 2) return 0;
+  const int major = fields[0];
+  const int minor = fields[1];
+  return (major > 9 || (major == 9 && minor >= 3)) ? AnsweredDirectColour : 0;
+}
+
 void StartAnswers::Asked() {
   complete_ = false;
-  colours_ = DirectColourAnswer::No;
+  asked_ = true;
+  said_ = 0;
+  palette_ = ReportedPalette();
   utf8_ = Utf8Answer::Unknown;
+}
+
+DirectColourAnswer StartAnswers::Colours() const {
+  if (!asked_) return DirectColourAnswer::NotAsked;
+  if ((said_ & AnsweredScreen) != 0) return DirectColourAnswer::Screen;
+  if ((said_ & AnsweredDirectColour) != 0) return DirectColourAnswer::Yes;
+  if ((said_ & AnsweredPaletteColours) != 0) {
+    // PuTTY reports its palette only from the versions on that take 24-bit colours.
+    return palette_.Any() ? DirectColourAnswer::Yes : DirectColourAnswer::Palette;
+  }
+  if ((said_ & AnsweredQuantised) != 0) return DirectColourAnswer::Quantised;
+  return palette_.Any() ? DirectColourAnswer::ReportsPalette : DirectColourAnswer::No;
+}
+
+void StartAnswers::NoteColour(const ReportedColour& colour) {
+  if (!complete_) palette_.Note(colour);
 }
 
 void StartAnswers::Note(std::uint8_t answers) {
   // An answer counts only before the device attributes, which a terminal answers last: what
   // comes after them answers something else, or comes from a program before this one.
-  if (!complete_ && colours_ != DirectColourAnswer::Yes) {
-    if ((answers & AnsweredDirectColour) != 0) {
-      colours_ = DirectColourAnswer::Yes;
-    } else if ((answers & AnsweredPaletteColours) != 0) {
-      colours_ = DirectColourAnswer::Palette;
-    }
+  if (!complete_) {
+    said_ |= answers &
+             (AnsweredDirectColour | AnsweredPaletteColours | AnsweredQuantised | AnsweredScreen);
   }
   if (!complete_ && utf8_ == Utf8Answer::Unknown) {
     if ((answers & AnsweredUtf8) != 0) utf8_ = Utf8Answer::Yes;

@@ -9,13 +9,17 @@
 #include "vt/Capabilities.h"
 #include "vt/Colours.h"
 #include "vt/Output.h"
+#include "vt/TerminalPalette.h"
 
 namespace Terminal {
 
 // The question whether the terminal takes 24-bit colours: a 24-bit background colour (the probe)
 // is set and asked back (DECRQSS for SGR), the colours reset, xterm's capability query for RGB
-// (XTGETTCAP), the secondary device attributes (DA2), which name some terminals that answer
-// neither, then the device attributes (DA1).
+// (XTGETTCAP), rxvt-unicode's version (OSC 702), the secondary device attributes (DA2), which
+// name some terminals that answer none of these, then the device attributes (DA1). The colour
+// question asks the terminal's sixteen colours (PaletteQuestion) before it: the terminals that
+// report them are those that can have the VGA's put in their place, and st and PuTTY report them
+// only in the versions that take 24-bit colours.
 extern const char StartQuestion[];
 
 // The question whether the terminal decodes UTF-8, for where the locale does not say (C, POSIX,
@@ -32,7 +36,7 @@ extern const char AttributesQuestion[];
 
 // The question for the terminal, asked in one round trip: the UTF-8 probe where utf8 asks for
 // it, then the colour question where colours does, else the device attributes alone.
-OutputBuffer<256> MakeStartQuestion(const Capabilities& terminal, bool colours, bool utf8);
+OutputBuffer<512> MakeStartQuestion(const Capabilities& terminal, bool colours, bool utf8);
 
 // How the answers are waited for, by every host that asks.
 
@@ -58,6 +62,8 @@ enum Answer : std::uint8_t {
   AnsweredPaletteColours = 4,  // its secondary attributes are PuTTY's: the 256-colour table
   AnsweredUtf8 = 8,            // the probe's letter took one cell: it decodes UTF-8
   AnsweredNotUtf8 = 16,        // it took two: the terminal shows bytes, not UTF-8
+  AnsweredQuantised = 32,      // mlterm: it takes 24-bit colours but shows its own near ones
+  AnsweredScreen = 64,         // GNU screen named itself: the 256-colour table, never 24-bit
 };
 
 // Whether the terminal decodes UTF-8, as it answered.
@@ -69,6 +75,11 @@ std::uint8_t AnswerOfDeviceString(const char* text, int length);
 // What the secondary device attributes answered (Answer bits), from their parameters between
 // CSI > and c: the terminal's type, version and options.
 std::uint8_t AnswerOfSecondaryAttributes(const char* parameters, int length);
+
+// What an operating system command answered (Answer bits), from its text between ESC ] and its
+// end: rxvt-unicode's version (702;rxvt-unicode;name;major;first digit of the minor), 24-bit
+// colours from 9.30 on.
+std::uint8_t AnswerOfOperatingSystemCommand(const char* text, int length);
 
 // What a cursor position report (CSI row ; column R, from 1) answered (Answer bits): on the
 // probe's row, whether its letter took one cell or two.
@@ -82,16 +93,22 @@ class StartAnswers {
   void Asked();
   // Notes what an answer said (Answer bits).
   void Note(std::uint8_t answers);
+  // Notes a colour of its palette that the terminal reported.
+  void NoteColour(const ReportedColour& colour);
   // True once the device attributes have come: every answer has.
   bool Complete() const { return complete_; }
   // What the terminal said of its colours; NotAsked before the question.
-  DirectColourAnswer Colours() const { return colours_; }
+  DirectColourAnswer Colours() const;
+  // The colours of its palette it reported before its device attributes.
+  const ReportedPalette& Palette() const { return palette_; }
   // What it said of UTF-8; Unknown where it was not asked or did not answer.
   Utf8Answer Utf8() const { return utf8_; }
 
  private:
   bool complete_ = false;
-  DirectColourAnswer colours_ = DirectColourAnswer::NotAsked;
+  bool asked_ = false;
+  std::uint8_t said_ = 0;  // the Answer bits of the colours that came before the attributes
+  ReportedPalette palette_;
   Utf8Answer utf8_ = Utf8Answer::Unknown;
 };
 

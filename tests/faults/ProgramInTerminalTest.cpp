@@ -26,6 +26,7 @@
 #include "support/PtySession.h"
 #include "support/Screens.h"
 #include "support/Workspace.h"
+#include "vt/TerminalPalette.h"
 
 namespace {
 
@@ -582,9 +583,16 @@ TEST_F(ProgramInTerminal,
     }
     EXPECT_TRUE(ExitedWith(session->WaitForExit(), row.ExitCode));
     EXPECT_TRUE(session->Screen().Shows(row.Shown)) << ScreenText(session->Screen());
-    EXPECT_EQ(session->Sent().find("\x1b]"), std::string::npos);
-    EXPECT_EQ(session->Sent().find("\x1b[?1049h"), std::string::npos);
-    EXPECT_EQ(session->Sent().find('\a'), std::string::npos);
+    // Nothing but the program's own questions (for the terminal's palette and version).
+    std::string sent = session->Sent();
+    for (const std::string& question :
+         {std::string(Terminal::PaletteQuestion), std::string("\x1b]702;?\x07")}) {
+      for (std::size_t at = sent.find(question); at != std::string::npos; at = sent.find(question))
+        sent.erase(at, question.size());
+    }
+    EXPECT_EQ(sent.find("\x1b]"), std::string::npos);
+    EXPECT_EQ(sent.find("\x1b[?1049h"), std::string::npos);
+    EXPECT_EQ(sent.find('\a'), std::string::npos);
   }
 }
 

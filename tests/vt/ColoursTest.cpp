@@ -15,6 +15,9 @@ TEST(ColourDepth, FollowsTheChoiceTheAnswerTerminfoTermColortermAndNoColor) {
   constexpr auto Said = Terminal::DirectColourAnswer::Yes;       // asked, it keeps 24-bit colours
   constexpr auto Putty = Terminal::DirectColourAnswer::Palette;  // asked, PuTTY answered
   constexpr auto None = Terminal::DirectColourAnswer::NotAsked;
+  constexpr auto Reports = Terminal::DirectColourAnswer::ReportsPalette;
+  constexpr auto Screen = Terminal::DirectColourAnswer::Screen;
+  constexpr auto Quantised = Terminal::DirectColourAnswer::Quantised;  // mlterm
   constexpr auto Direct = ColourDepth::TrueColour;
   constexpr auto Table = ColourDepth::Palette256;
   constexpr auto Ansi = ColourDepth::Ansi16;
@@ -42,7 +45,17 @@ TEST(ColourDepth, FollowsTheChoiceTheAnswerTerminfoTermColortermAndNoColor) {
       {"xterm-256color", nullptr, nullptr, 256, false, {}, Asked, Table, true},
       {"xterm-256color", nullptr, nullptr, 256, false, {}, Said, Direct, true},  // over ssh
       {"xterm-256color", nullptr, nullptr, 256, false, {}, None, Table, true},
-      {"screen", nullptr, nullptr, 8, false, {}, Asked, Ansi, true},
+      {"screen", nullptr, nullptr, 8, false, {}, Asked, Ansi, true},    // tmux's default TERM
+      {"screen", nullptr, nullptr, 8, false, {}, Screen, Table, true},  // screen named itself
+      {"xterm-256color", nullptr, nullptr, 256, false, {}, Screen, Table, true},
+      // st reports its palette only in versions long after it took 24-bit colours; others that
+      // report it say nothing more by that.
+      {"st-256color", nullptr, nullptr, 256, false, {}, Reports, Direct, true},
+      {"st", nullptr, nullptr, 8, false, {}, Reports, Direct, true},
+      {"st-256color", nullptr, nullptr, 256, false, {}, Asked, Table, true},
+      {"stterm-256color", nullptr, nullptr, 256, false, {}, Reports, Table, true},
+      {"xterm", nullptr, nullptr, 8, false, {}, Reports, Ansi, true},
+      {"mlterm", nullptr, nullptr, 8, false, {}, Quantised, Direct, true},
       {nullptr, nullptr, nullptr, 8, false, {}, Asked, Ansi, true},  // no TERM: the xterm fallback
       // The Linux console's palette is the VGA's: its 16 colours, whatever else is said.
       {"linux", nullptr, nullptr, 8, false, {}, Said, Ansi, false},
@@ -95,9 +108,10 @@ TEST(ColourDepth, FollowsTheChoiceTheAnswerTerminfoTermColortermAndNoColor) {
   }
 }
 
-TEST(ColourDepth, InsideGnuScreenOnlyItsOwnDescriptionCounts) {
+TEST(ColourDepth, InsideGnuScreenTheTableWhateverItsTerm) {
   // COLORTERM and the answers come from the terminal outside screen; screen shows 24-bit colours
-  // as grey, white or black. The user's choice still wins.
+  // as grey, white or black, and the table's colours on any terminal, mapped to what that shows.
+  // The user's choice still wins.
   constexpr auto Said = Terminal::DirectColourAnswer::Yes;
   constexpr auto Putty = Terminal::DirectColourAnswer::Palette;
   const struct {
@@ -110,8 +124,9 @@ TEST(ColourDepth, InsideGnuScreenOnlyItsOwnDescriptionCounts) {
   } table[] = {
       {"screen-256color", 256, false, {}, Said, ColourDepth::Palette256},
       {"screen.xterm-256color", 256, false, {}, Putty, ColourDepth::Palette256},
-      {"screen", 8, false, {}, Said, ColourDepth::Ansi16},
-      {"screen", 8, false, {}, Putty, ColourDepth::Ansi16},
+      {"screen", 8, false, {}, Said, ColourDepth::Palette256},
+      {"screen", 8, false, {}, Putty, ColourDepth::Palette256},
+      {"screen", 8, false, ColourDepth::Ansi16, Said, ColourDepth::Ansi16},
       {"xterm-256color", 256, false, {}, Said, ColourDepth::Palette256},  // set inside screen
       {"xterm-direct", 16777216, true, {}, Said, ColourDepth::Palette256},
       {"screen-256color", 256, false, ColourDepth::TrueColour, Said, ColourDepth::TrueColour},
@@ -127,6 +142,40 @@ TEST(ColourDepth, InsideGnuScreenOnlyItsOwnDescriptionCounts) {
     facts.Chosen = row.Chosen;
     EXPECT_EQ(Terminal::PickColourDepth(facts, row.Answer), row.Expected);
     EXPECT_FALSE(Terminal::WorthAskingForDirectColour(facts));  // the answers count for nothing
+  }
+}
+
+TEST(ColourDepth, TheVgaPaletteOnlyWhereSixteenComeThroughAndThePaletteWasReported) {
+  using Answer = Terminal::DirectColourAnswer;
+  const struct {
+    const char* Term;
+    int TerminfoColours;
+    const char* NoColor;
+    std::optional<ColourDepth> Chosen;
+    Answer Said;
+    bool Reported;
+    bool Sets;
+  } table[] = {
+      {"xterm", 8, nullptr, {}, Answer::ReportsPalette, true, true},
+      {"xterm", 8, nullptr, {}, Answer::ReportsPalette, false, false},  // not all came
+      {"mlterm", 8, nullptr, {}, Answer::Quantised, true, true},
+      {"mlterm", 8, nullptr, {}, Answer::Quantised, false, false},  // keeps its near colours
+      {"xterm", 8, nullptr, {}, Answer::Yes, true, false},          // 24-bit colours get through
+      {"xterm-256color", 256, nullptr, {}, Answer::ReportsPalette, true, false},
+      {"st", 8, nullptr, {}, Answer::ReportsPalette, true, false},  // 24-bit
+      {"xterm", 8, nullptr, ColourDepth::Ansi16, Answer::ReportsPalette, true, false},
+      {"xterm", 8, "1", {}, Answer::ReportsPalette, true, false},
+      {"linux", 8, nullptr, {}, Answer::ReportsPalette, true, false},
+      {"screen", 8, nullptr, {}, Answer::Screen, true, false},
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE(std::string(row.Term) + " answer " + std::to_string(static_cast<int>(row.Said)));
+    Terminal::ColourFacts facts;
+    facts.Term = row.Term;
+    facts.TerminfoColours = row.TerminfoColours;
+    facts.NoColor = row.NoColor;
+    facts.Chosen = row.Chosen;
+    EXPECT_EQ(Terminal::SetsVgaPalette(facts, row.Said, row.Reported), row.Sets);
   }
 }
 

@@ -110,8 +110,9 @@ TEST(KeyDecoder, RxvtLinuxConsoleAndScreen) {
       {"rxvt Shift-Up", {"\x1b[a"}, {{0, 72}}},
       {"rxvt Ctrl-Down", {"\x1bOb"}, {{0, 145}}},
       {"rxvt Ctrl-Right", {"\x1bOc"}, {{0, 116}}},
-      {"rxvt Alt-Up (extra Escape)", {"\x1b\x1b[A"}, {{0, 152}}},
-      {"rxvt Alt-Page Up", {"\x1b\x1b[5~"}, {{0, 153}}},
+      {"rxvt Alt-F1 (extra Escape)", {"\x1b\x1b[11~"}, {{0, 104}}},
+      {"rxvt Alt-Shift-F2: Alt wins", {"\x1b\x1b[12$"}, {{0, 105}}},
+      {"Linux console Alt-F5", {"\x1b\x1b[[E"}, {{0, 108}}},
       {"Linux console F1-F5",
        {"\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E"},
        {{0, 59}, {0, 60}, {0, 61}, {0, 62}, {0, 63}}},
@@ -212,7 +213,23 @@ TEST(KeyDecoder, EscapeAndAlt) {
       {"Escape, then Down", {"\x1b", "\x1b[B"}, {{Esc, 1}, {0, 80}}},
       {"two Escapes at once", {"\x1b\x1b"}, {{Esc, 1}, {Esc, 1}}},
       {"three Escapes at once", {"\x1b\x1b\x1b"}, {{Esc, 1}, {Esc, 1}, {Esc, 1}}},
-      {"Escape, then Alt-Enter", {"\x1b\x1b\r"}, {{Esc, 1}, {0, 28}}},
+      // tmux with its escape-time joins an Escape and the key after it into one read; Alt with
+      // any key but F1-F10 and those with a character had no form of its own on the PC.
+      {"Escape, then Down (tmux)", {"\x1b\x1b[B"}, {{Esc, 1}, {0, 80}}},
+      {"Escape, then application Down", {"\x1b\x1bOB"}, {{Esc, 1}, {0, 80}}},
+      {"Escape, then Ctrl-Up", {"\x1b\x1b[1;5A"}, {{Esc, 1}, {0, 141}}},
+      {"Escape, then Alt-Down", {"\x1b\x1b[1;3B"}, {{Esc, 1}, {0, 160}}},
+      {"Escape, then Page Down", {"\x1b\x1b[6~"}, {{Esc, 1}, {0, 81}}},
+      {"Escape, then Shift-Tab", {"\x1b\x1b[Z"}, {{Esc, 1}, {0, 15}}},
+      {"Escape, then F12", {"\x1b\x1b[24~"}, {{Esc, 1}, {0, 134}}},
+      {"Escape, then keypad 5", {"\x1b\x1bOu"}, {{Esc, 1}, {'5', 76}}},
+      {"Escape, then an unknown sequence", {"\x1b\x1b[99~"}, {{Esc, 1}}},
+      {"Escape, then Enter", {"\x1b\r"}, {{Esc, 1}, {13, 28}}},
+      {"two Escapes, then Enter", {"\x1b\x1b\r"}, {{Esc, 1}, {Esc, 1}, {13, 28}}},
+      {"Escape, then Backspace and Tab",
+       {"\x1b\x7f\x1b\t"},
+       {{Esc, 1}, {8, 14}, {Esc, 1}, {9, 15}}},
+      {"Escape, Escape, then Down", {"\x1b\x1b\x1b[B"}, {{Esc, 1}, {Esc, 1}, {0, 80}}},
       {"Escape and a control code without an Alt form", {"\x1b\x01"}, {{Esc, 1}, {1, 30}}},
       {"Alt-x, Alt-X", {"\x1bx\x1bX"}, {{0, 45}, {0, 45}}},
       {"Alt-digits",
@@ -221,7 +238,6 @@ TEST(KeyDecoder, EscapeAndAlt) {
         "0"},
        {{0, 120}, {0, 129}}},
       {"Alt-minus, Alt-equals", {"\x1b-\x1b="}, {{0, 130}, {0, 131}}},
-      {"Alt-Enter, Alt-Backspace", {"\x1b\r\x1b\x7f"}, {{0, 28}, {0, 14}}},
       {"Alt-[ (ESC [ and nothing more)", {"\x1b["}, {{0, 26}}},
       {"Alt-O (ESC O and nothing more)", {"\x1bO"}, {{0, 24}}},
   });
@@ -310,10 +326,10 @@ TEST(KeyDecoder, TheTerminalsAnswersAreSwallowedWholeAndTold) {
        {Direct, Attributes}},
       {"the colour with semicolons", {"\x1bP1$r48;2;1;2;3m\x1b\\"}, {}, {Direct}},
       {"the colour with a colour space", {"\x1bP1$r0;48:2:0:1:2:3m\x1b\\"}, {}, {Direct}},
-      {"mlterm's: a palette entry for it, yet the 24-bit form taken",
+      {"mlterm's: a palette entry for it, the 24-bit form taken but shown near",
        {"\x1bP1$r0;48;5;16m\x1b\\"},
        {},
-       {Direct}},
+       {Terminal::AnsweredQuantised}},
       {"a palette entry out of range is none", {"\x1bP1$r0;48;5;256m\x1b\\x"}, {{'x', 45}}, {}},
       {"a palette foreground is none", {"\x1bP1$r0;38;5;16m\x1b\\x"}, {{'x', 45}}, {}},
       {"another colour is none either", {"\x1bP1$r0;48:2::1:2:4m\x1b\\x"}, {{'x', 45}}, {}},
@@ -331,8 +347,11 @@ TEST(KeyDecoder, TheTerminalsAnswersAreSwallowedWholeAndTold) {
        {},
        {Direct, Attributes}},
       {"VTE's with a version of five digits", {"\x1b[>65;10200;1c"}, {}, {Direct}},
+      {"tmux's: 24-bit colours", {"\x1b[>84;0;0c\x1b[?1;2c"}, {}, {Direct, Attributes}},
+      {"GNU screen's: its own", {"\x1b[>83;40900;0c"}, {}, {Terminal::AnsweredScreen}},
       {"other secondary attributes tell nothing and are no key",
-       {"\x1b[>84;0;0c\x1b[>0;136;1c\x1b[>0;1360;0c\x1b[>65;7006;0c\x1b[>65;1c\x1b[>0;136;0;1cx"},
+       {"\x1b[>85;95;0c\x1b[>1;10;0c\x1b[>0;136;1c\x1b[>0;1360;0c\x1b[>65;7006;0c\x1b[>65;1c\x1b[>"
+        "0;136;0;1cx"},
        {{'x', 45}},
        {}},
       {"answers after the deadline, whole",
@@ -356,25 +375,56 @@ TEST(KeyDecoder, TheTerminalsAnswersAreSwallowedWholeAndTold) {
   }
 }
 
-TEST(KeyDecoder, WhileAnswersAreDueAnOperatingSystemCommandIsOneToo) {
-  const auto decode = [](bool expecting, const std::vector<std::string>& reads) {
-    Terminal::KeyDecoder decoder;
-    decoder.ExpectAnswers(expecting);
-    Keys keys;
-    const auto take = [&keys](const Terminal::DecodedKeys& decoded) {
-      for (int i = 0; i < decoded.Count; i++)
-        keys.emplace_back(decoded.Keys[i].Char, decoded.Keys[i].Scan);
-    };
-    for (const std::string& read : reads) {
-      for (char byte : read) take(decoder.Feed(static_cast<std::uint8_t>(byte)));
-      take(decoder.Flush());
-    }
-    return keys;
+TEST(KeyDecoder, OperatingSystemCommandsAreSwallowedWholeAtAnyTime) {
+  ExpectTable({
+      {"a colour report ended by BEL", {"\x1b]11;rgb:0000/0000/0000\x07x"}, {{'x', 45}}},
+      {"a title ended by ST", {"\x1b]0;title\x1b\\y"}, {{'y', 21}}},
+      {"in pieces", {"\x1b]11;rgb:00\x1b\\x"}, {{'x', 45}}},
+      {"a number alone, cut short", {"\x1b]2"}, {}},
+      {"cancelled", {"\x1b]2;t\x18x"}, {{'x', 45}}},
+      {"ended by a lone ESC (rxvt-unicode) before a key",
+       {"\x1b]4;1;rgb:cd/00/00\x1b[B"},
+       {{0, 80}}},
+      {"Alt-] alone", {"\x1b]"}, {{0, 27}}},
+      {"Alt-], then a letter", {"\x1b]x"}, {{0, 27}, {'x', 45}}},
+      {"Alt-], then Escape", {"\x1b]\x1b"}, {{0, 27}, {Esc, 1}}},
+      {"Alt-], then Enter", {"\x1b]\r"}, {{0, 27}, {13, 28}}},
+      {"Alt-] twice", {"\x1b]", "\x1b]"}, {{0, 27}, {0, 27}}},
+  });
+}
+
+// A palette report is told with its entry and colour as the terminal wrote it; others are not.
+TEST(KeyDecoder, PaletteReportsAreTold) {
+  struct Row {
+    const char* Bytes;
+    int Entry;
+    int Red, Green, Blue, Digits;
   };
-  EXPECT_EQ(decode(true, {"\x1b]11;rgb:0000/0000/0000\x07x"}), (Keys{{'x', 45}}));
-  EXPECT_EQ(decode(true, {"\x1b]2;title\x1b\\y"}), (Keys{{'y', 21}}));
-  EXPECT_EQ(decode(true, {"\x1b]"}), (Keys{{0, 27}}));  // ESC ] alone is still Alt-]
-  EXPECT_EQ(decode(false, {"\x1b]x"}), (Keys{{0, 27}, {'x', 45}}));
+  const Row table[] = {
+      {"\x1b]4;1;rgb:cdcd/0000/0000\x07", 1, 0xCDCD, 0, 0, 4},
+      {"\x1b]4;15;rgb:ff/ff/ff\x1b\\", 15, 0xFF, 0xFF, 0xFF, 2},
+      {"\x1b]4;3;rgb:CdCd/cDcD/0000\x1b\x1b[?6c", 3, 0xCDCD, 0xCDCD, 0, 4},  // a lone ESC
+      {"\x1b]4;16;rgb:ff/ff/ff\x07", -1, 0, 0, 0, 0},                        // not one of the 16
+      {"\x1b]4;2;rgb:ff/ff/fff\x07", -1, 0, 0, 0, 0},                        // uneven digits
+      {"\x1b]4;2;rgb:fffff/0/0\x07", -1, 0, 0, 0, 0},                        // too many digits
+      {"\x1b]4;2;#ff0000\x07", -1, 0, 0, 0, 0},
+      {"\x1b]10;rgb:ffff/ffff/ffff\x07", -1, 0, 0, 0, 0},
+      {"\x1bP4;1;rgb:ff/00/00\x1b\\", -1, 0, 0, 0, 0},  // a device control string
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.Bytes);
+    Terminal::KeyDecoder decoder;
+    Terminal::ReportedColour told;
+    for (const char* byte = row.Bytes; *byte != '\0'; byte++) {
+      const Terminal::DecodedKeys keys = decoder.Feed(static_cast<std::uint8_t>(*byte));
+      EXPECT_EQ(keys.Count, 0);
+      if (keys.Colour.Entry >= 0) told = keys.Colour;
+    }
+    EXPECT_EQ(told.Entry, row.Entry);
+    if (row.Entry < 0) continue;
+    EXPECT_EQ((std::vector<int>{told.Red, told.Green, told.Blue, told.Digits}),
+              (std::vector<int>{row.Red, row.Green, row.Blue, row.Digits}));
+  }
 }
 
 TEST(KeyDecoder, Utf8BecomesCodePage437) {

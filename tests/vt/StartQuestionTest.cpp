@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -268,6 +271,117 @@ TEST(StartQuestionChoice, AColourChoiceNamingNoDepthEndsBeforeAnythingIsDrawn) {
     EXPECT_NE(session.Sent().find("usage:"), std::string::npos);
     EXPECT_EQ(session.Sent().find('\x1b'), std::string::npos);  // nothing drawn, nothing asked
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The sixteen colours a terminal reports, each as xterm writes it (4 digits a channel), entry n
+// holding n in its red, so that each string given back is told apart.
+std::string PaletteReports(int count) {
+  std::string reports;
+  for (int entry = 0; entry < count; entry++) {
+    char report[48];
+    std::snprintf(report, sizeof report, "\x1b]4;%d;rgb:%04x/cdcd/0000\x07", entry, 0x1100 + entry);
+    reports += report;
+  }
+  return reports;
+}
+
+// What gives entry n back, as the terminal reported it.
+std::string GivenBack(int entry) {
+  char text[48];
+  std::snprintf(text, sizeof text, "\x1b]4;%d;rgb:%04x/cdcd/0000\x07", entry, 0x1100 + entry);
+  return text;
+}
+
+// The way the program ends, after the menu has shown.
+enum class End { Escape, Break, Terminate, Suspend };
+
+// A terminal that reports its palette and takes no 24-bit colours (TERM=xterm, only the device
+// attributes): the program puts the VGA's sixteen in it for the run, shows the menu in the 16
+// ANSI colours, and gives the reported colours back exactly on its way out, whichever.
+TEST(StartQuestionPalette, TheVgaColoursForTheRunAndTheTerminalsOwnBackOnEveryWayOut) {
+  static const Headless::RunResult run = [] {
+    Workspace other;
+    other.CopyBuiltProgram();
+    return other.Run("Down");
+  }();
+  for (End end : {End::Escape, End::Break, End::Terminate, End::Suspend}) {
+    SCOPED_TRACE("end " + std::to_string(static_cast<int>(end)));
+    Workspace folder;
+    folder.CopyBuiltProgram();
+    chmod(folder.PathOf("Zol-05.Exe").c_str(), 0755);
+    Launch launch;
+    launch.Environment = {"TERM=xterm", "PATH=/usr/bin:/bin"};
+    PtySession session(folder.PathOf("Zol-05.Exe"), folder.Path(), launch);
+    ASSERT_TRUE(session.WaitFor([&session](const Emulator&) {
+      return session.Sent().find(Terminal::PaletteQuestion) != std::string::npos;
+    })) << "the palette was not asked";
+    session.Type(PaletteReports(16) + AttributesAnswer);
+    const Headless::Frame& menu = run.Frames[0];
+    ASSERT_TRUE(session.WaitFor([&](const Emulator& s) {
+      return s.ShowsFrame(menu, ColourDepth::Ansi16);
+    })) << session.Screen().FrameMismatch(menu, ColourDepth::Ansi16);
+    const std::string& sent = session.Sent();
+    // Entry 3 (ANSI yellow, the VGA's brown) and 12 (bright blue) as the VGA has them.
+    EXPECT_NE(sent.find("\x1b]4;3;rgb:aa/55/00\x07"), std::string::npos);
+    EXPECT_NE(sent.find("\x1b]4;12;rgb:55/55/ff\x07"), std::string::npos);
+    EXPECT_EQ(sent.find("38;2;"), std::string::npos);
+    const std::size_t before = sent.size();
+    if (end == End::Escape) session.Type("\x1b");
+    if (end == End::Break) session.Type("\x03");
+    if (end == End::Terminate) session.Signal(SIGTERM);
+    if (end == End::Suspend) {
+      session.Type("\x1a");
+      ASSERT_TRUE(session.WaitForStop());
+    } else {
+      const int status = session.WaitForExit();
+      ASSERT_TRUE(WIFEXITED(status)) << status;
+    }
+    if (end == End::Suspend) session.WaitFor([](const Emulator&) { return false; }, 300);
+    const std::string after = session.Sent().substr(before);
+    for (int entry = 0; entry < 16; entry++) {
+      SCOPED_TRACE(entry);
+      EXPECT_NE(after.find(GivenBack(entry)), std::string::npos);
+    }
+    if (end == End::Suspend) {  // continued: the VGA's colours again, then Escape ends it
+      const std::size_t stopped = session.Sent().size();
+      session.Signal(SIGCONT);
+      ASSERT_TRUE(session.WaitFor([&](const Emulator&) {
+        return session.Sent().find("\x1b]4;3;rgb:aa/55/00\x07", stopped) != std::string::npos;
+      }));
+      session.Type("\x1b");
+      const int status = session.WaitForExit();
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      EXPECT_NE(session.Sent().find(GivenBack(15), stopped), std::string::npos);
+    }
+  }
+}
+
+// Where the palette was not reported whole, it is never touched.
+TEST(StartQuestionPalette, APaletteNotReportedWholeIsLeftAlone) {
+  Workspace folder;
+  folder.CopyBuiltProgram();
+  chmod(folder.PathOf("Zol-05.Exe").c_str(), 0755);
+  Launch launch;
+  launch.Environment = {"TERM=xterm", "PATH=/usr/bin:/bin"};
+  PtySession session(folder.PathOf("Zol-05.Exe"), folder.Path(), launch);
+  ASSERT_TRUE(session.WaitFor([&session](const Emulator&) {
+    return session.Sent().find(Terminal::PaletteQuestion) != std::string::npos;
+  }));
+  session.Type(PaletteReports(15) + AttributesAnswer);
+  ASSERT_TRUE(session.WaitFor([&session](const Emulator&) {
+    return session.Sent().find("\x1b[?25l", session.Sent().find(Terminal::PaletteQuestion)) !=
+           std::string::npos;
+  }));
+  session.Type("\x1b");
+  session.WaitForExit();
+  const std::string& sent = session.Sent();
+  const std::size_t asked =
+      sent.find(Terminal::PaletteQuestion) + std::strlen(Terminal::PaletteQuestion);
+  EXPECT_EQ(sent.find("\x1b]4;", asked), std::string::npos) << "the palette was touched";
 }
 
 }  // namespace

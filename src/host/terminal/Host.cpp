@@ -86,9 +86,15 @@ void TerminalHost::SetGlyphs(const GlyphSet& glyphs) {
   presenter_.SetGlyphs(glyphs);
 }
 
+void TerminalHost::SetVgaPalette(const ReportedPalette& reported) {
+  presenter_.SetVgaPalette(reported);
+  PrepareCrashReset();  // its hand-back gives the palette back too
+}
+
 void TerminalHost::WaitForKey() {
   HandleSignals();
   Present();
+  ReleaseHeldKey();
   pollfd watched[2] = {{input_, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
   while (!Pc::KeyOrBreakWaiting()) {
     const int ready = poll(watched, 2, NextTimeout(NowMilliseconds()));
@@ -98,6 +104,7 @@ void TerminalHost::WaitForKey() {
     if (ready > 0 && watched[0].revents != 0) ReadTypedBytes();
     const long long now = NowMilliseconds();
     FlushEscapeIfDue(now);
+    ReleaseHeldKey();
     if (blinking_ && !tooSmall_ && BlinkVisibleAt(now) != blinkVisibleShown_) Present();
     WatchForStall(NowMilliseconds());
   }
@@ -178,7 +185,7 @@ void TerminalHost::RestoreModes() {
 }
 
 void TerminalHost::PrepareCrashReset() {
-  OutputBuffer<1024> reset;
+  OutputBuffer<2048> reset;
   reset.Append(presenter_.Sequences().Restore.View());
   reset.Append(presenter_.Sequences().BelowPicture.View());
   SetCrashReset(reset.View());
@@ -230,7 +237,6 @@ bool TerminalHost::ReadInput() {
   if (count < 0 && (errno == EINTR || errno == EAGAIN)) return true;
   if (count <= 0) return false;
   const long long now = NowMilliseconds();
-  decoder_.ExpectAnswers(AnswersDue(now));
   for (ssize_t i = 0; i < count; i++) Deliver(decoder_.Feed(static_cast<std::uint8_t>(bytes[i])));
   lastByteAt_ = now;
   stallWatch_.Heard(now);
@@ -239,9 +245,23 @@ bool TerminalHost::ReadInput() {
 
 void TerminalHost::Deliver(const DecodedKeys& keys) {
   answers_.Note(keys.Answers);
+  answers_.NoteColour(keys.Colour);
   if ((keys.Answers & AnsweredAttributes) != 0) stallWatch_.Answered();
   if (tooSmall_) return;  // the user cannot see what the keys would do
-  for (int i = 0; i < keys.Count; i++) Pc::PushKey(keys.Keys[i]);  // a full buffer drops keys
+  for (int i = 0; i < keys.Count; i++) {
+    if (i == 0 && heldCount_ == 0) {
+      Pc::PushKey(keys.Keys[i]);  // a full buffer drops keys
+    } else if (heldCount_ < HeldCapacity) {
+      held_[heldCount_++] = keys.Keys[i];
+    }
+  }
+}
+
+void TerminalHost::ReleaseHeldKey() {
+  if (heldCount_ == 0 || Pc::KeyOrBreakWaiting() || tooSmall_) return;
+  Pc::PushKey(held_[0]);
+  heldCount_--;
+  for (int i = 0; i < heldCount_; i++) held_[i] = held_[i + 1];
 }
 
 bool TerminalHost::AnswersDue(long long now) const {
@@ -328,7 +348,7 @@ void TerminalHost::Resume() {
 }
 
 void TerminalHost::EndAfterSignal(int signal) {
-  OutputBuffer<1024> reset;
+  OutputBuffer<2048> reset;
   reset.Append(presenter_.Sequences().Restore.View());
   reset.Append(presenter_.Sequences().BelowPicture.View());
   const long long deadline = NowMilliseconds() + EndWriteMilliseconds;

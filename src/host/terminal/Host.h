@@ -53,6 +53,10 @@ class TerminalHost final : public Pc::Host {
   void SetColourDepth(ColourDepth depth);
   // Shows the PC's characters in the glyphs from the next frame on.
   void SetGlyphs(const GlyphSet& glyphs);
+  // Shows the 16 ANSI colours with the VGA's in the terminal's palette from the next frame on,
+  // and gives the terminal's own colours back, as it reported them, whichever way the program
+  // ends or stops.
+  void SetVgaPalette(const ReportedPalette& reported);
 
   void WaitForKey() override;
   void CollectTypedKeys() override;
@@ -77,8 +81,12 @@ class TerminalHost final : public Pc::Host {
   // deadline has passed; false when the terminal has gone meanwhile.
   bool ReadAnswersUntil(long long deadline);
   // Puts decoded keys into the keyboard buffer (unless the terminal is too small to see them) and
-  // notes what the terminal's answers said.
+  // notes what the terminal's answers said. Keys that came in the same bytes as the one before
+  // them (an Escape that tmux sends together with the next key) are held back and given one at
+  // each key wait, so that the program's flush of keys typed ahead does not drop them.
   void Deliver(const DecodedKeys& keys);
+  // Gives the program the next key held back, when it has none waiting.
+  void ReleaseHeldKey();
   // True while the start-up question's answers may still come (asked, the device attributes not
   // yet come, and not long ago), or the stall watch's answer, from a terminal that reads.
   bool AnswersDue(long long now) const;
@@ -135,9 +143,12 @@ class TerminalHost final : public Pc::Host {
   long long blinkEpoch_ = 0;          // when the blink phases started
   long long lastByteAt_ = 0;          // when the last byte came in
   long long nextDrawingFrameAt_ = 0;  // when the drawing has lasted long enough to be shown
-  StallWatch stallWatch_;             // whether the terminal's far end still reads
-  StartAnswers answers_;              // what the terminal answered at start
-  long long askedAt_ = -1;            // when the question went out; -1 when it did not
+  static constexpr int HeldCapacity = 8;
+  Pc::KeyStroke held_[HeldCapacity] = {};  // keys held back, the next first
+  int heldCount_ = 0;
+  StallWatch stallWatch_;   // whether the terminal's far end still reads
+  StartAnswers answers_;    // what the terminal answered at start
+  long long askedAt_ = -1;  // when the question went out; -1 when it did not
 };
 
 }  // namespace Terminal

@@ -22,7 +22,7 @@ int WakeWrite = -1;
 int CrashFd = -1;
 UnblockedOutput CrashOutput;  // the reset goes out through it: a stalled terminal cannot hold it
 termios CrashModes;
-char CrashReset[1024];
+char CrashReset[2048];
 volatile std::size_t CrashResetLength = 0;
 
 // How long the program has to act on SIGTERM, SIGHUP or SIGQUIT before the handlers end it.

@@ -161,7 +161,9 @@ int RunInTerminal(const char* name, const StartOptions& options) {
   colours.NoColor = std::getenv("NO_COLOR");
   colours.TerminfoColours = described.Colours;
   colours.TerminfoDirect = described.DirectColour;
-  colours.InsideScreen = surroundings.InsideScreen;
+  // tmux, whose TERM is often screen's, names itself when asked (STY and TMUX both set: whichever
+  // runs inside the other answers).
+  colours.InsideScreen = surroundings.InsideScreen && !surroundings.InsideTmux;
   colours.Chosen = options.Colours;
   TerminalHost* host =
       MakeHost(name, terminal, PickColourDepth(colours, DirectColourAnswer::No), charset);
@@ -170,16 +172,21 @@ int RunInTerminal(const char* name, const StartOptions& options) {
     std::fprintf(stderr, "%s: cannot set the terminal up: %s\n", name, std::strerror(errno));
     return 1;
   }
-  // Only the terminal can tell whether it takes 24-bit colours where nothing else says so, and
-  // whether it decodes UTF-8 where the locale does not say (C, POSIX, none): one round trip asks
-  // both. A terminal that does not answer keeps what was taken for it.
+  // Only the terminal can tell whether it takes 24-bit colours where nothing else says so (and
+  // what its palette holds, for where only 16 colours get through), and whether it decodes UTF-8
+  // where the locale does not say (C, POSIX, none): one round trip asks both. A terminal that
+  // does not answer keeps what was taken for it, and its palette.
   const bool askColours = WorthAskingForDirectColour(colours);
   const bool askUtf8 = charset.Assumed;
   if (askColours || askUtf8) {
     const StartAnswers& answers =
         host->Ask(MakeStartQuestion(terminal, askColours, askUtf8).View());
-    if (askColours && answers.Colours() != DirectColourAnswer::No) {
-      host->SetColourDepth(PickColourDepth(colours, answers.Colours()));
+    const DirectColourAnswer said = answers.Colours();
+    if (askColours && said != DirectColourAnswer::No) {
+      host->SetColourDepth(PickColourDepth(colours, said));
+    }
+    if (askColours && SetsVgaPalette(colours, said, answers.Palette().Complete())) {
+      host->SetVgaPalette(answers.Palette());
     }
     if (askUtf8 && answers.Utf8() == Utf8Answer::No) ShowWithoutUtf8(*host, name, terminal);
   }

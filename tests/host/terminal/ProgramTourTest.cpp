@@ -41,7 +41,7 @@ const TourTerminal TourTerminals[] = {
     {"Ansi16", {"TERM=xterm"}, ColourDepth::Ansi16},
     {"NoColor", {"TERM=xterm-256color", "COLORTERM=truecolor", "NO_COLOR=1"}, ColourDepth::Ansi16},
     {"Monochrome", {"TERM=vt220"}, ColourDepth::Monochrome},
-    {"Screen", {"TERM=screen"}, ColourDepth::Ansi16},
+    {"Screen", {"TERM=screen"}, ColourDepth::Palette256},  // screen maps the table itself
     {"Tmux", {"TERM=tmux-256color"}, ColourDepth::Palette256},
     {"LinuxConsole", {"TERM=linux"}, ColourDepth::Ansi16},
     {"UnknownTerminal", {"TERM=no-such-terminal", "COLORTERM=truecolor"}, ColourDepth::TrueColour},

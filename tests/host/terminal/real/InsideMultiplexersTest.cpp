@@ -50,23 +50,14 @@ std::string ProgramCommand(const std::string& folder, const std::string& term) {
 }
 
 // How the emulator differs from the frame: its cells (blinking ones in either phase) with the
-// colours as any one depth sends them (which depth reaches the outer terminal is the program's and
-// the multiplexer's to choose), and its cursor; empty when it shows the frame.
+// colours as the depth sends them (the multiplexer passes 24-bit colours on to a terminal outside
+// that takes them, and the table's entries as they are), and its cursor; empty when it shows the
+// frame.
 std::string FrameDifference(const Emulator& screen, bool cursorVisible,
-                            const Headless::Frame& frame) {
-  const std::pair<Terminal::ColourDepth, const char*> depths[] = {
-      {Terminal::ColourDepth::TrueColour, "24-bit"},
-      {Terminal::ColourDepth::Palette256, "256 colours"},
-      {Terminal::ColourDepth::Ansi16, "16 colours"}};
-  std::string differences;
-  bool cellsShown = false;
-  for (const auto& [depth, name] : depths) {
-    const std::string visible = screen.DifferenceFrom(frame.Cells.data(), true, depth);
-    const std::string hidden = screen.DifferenceFrom(frame.Cells.data(), false, depth);
-    cellsShown |= visible.empty() || hidden.empty();
-    differences += std::string("\n  as ") + name + ": " + visible;
-  }
-  if (!cellsShown) return "the cells differ:" + differences;
+                            const Headless::Frame& frame, Terminal::ColourDepth depth) {
+  const std::string visible = screen.DifferenceFrom(frame.Cells.data(), true, depth);
+  const std::string hidden = screen.DifferenceFrom(frame.Cells.data(), false, depth);
+  if (!visible.empty() && !hidden.empty()) return "the cells differ: " + visible;
   if (frame.CursorHidden()) return cursorVisible ? "the cursor shows" : std::string();
   if (!cursorVisible) return "the cursor is hidden";
   if (screen.CursorColumn() != frame.CursorColumn - 1 || screen.CursorRow() != frame.CursorRow - 1)
@@ -127,13 +118,13 @@ class Multiplexer {
 
   // Waits until the window shows the frame; how it still differs when it did not in time, and
   // what it showed.
-  std::string WaitForFrame(const Headless::Frame& frame) {
+  std::string WaitForFrame(const Headless::Frame& frame, Terminal::ColourDepth depth) {
     const auto shows = [&](const Emulator& screen) {
-      return FrameDifference(screen, screen.CursorVisible(), frame).empty();
+      return FrameDifference(screen, screen.CursorVisible(), frame, depth).empty();
     };
     if (session_->WaitFor(shows, WaitMilliseconds)) return std::string();
     const Emulator& screen = session_->Screen();
-    return FrameDifference(screen, screen.CursorVisible(), frame) + "\nshown:\n" +
+    return FrameDifference(screen, screen.CursorVisible(), frame, depth) + "\nshown:\n" +
            ShownText(screen);
   }
 
@@ -153,13 +144,25 @@ class Multiplexer {
   std::unique_ptr<PtySession> session_;
 };
 
-// tmux with the program in a session of its own, without a status line.
+// The environment a multiplexer starts in: a terminal that says it takes 24-bit colours, or one
+// that does not say.
+std::vector<std::string> MultiplexerEnvironment(const Workspace& folder, bool colorterm) {
+  std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8",
+                                          "HOME=" + folder.Path()};
+  if (colorterm) environment.emplace_back("COLORTERM=truecolor");
+  return environment;
+}
+
+// tmux with the program in a session of its own, without a status line, told that the terminal
+// outside takes 24-bit colours (as a user of such a terminal tells it); with a short escape-time
+// unless tmux's own default (500 ms) is asked for.
 std::unique_ptr<Multiplexer> StartTmux(const std::string& tmux, const Workspace& folder,
-                                       const std::string& term) {
-  folder.WriteFile("tmux.conf",
-                   "set -g default-terminal tmux-256color\n"
-                   "set -g status off\n"
-                   "set -g escape-time 50\n");
+                                       const std::string& term, bool colorterm,
+                                       bool defaultEscapeTime = false) {
+  folder.WriteFile("tmux.conf", std::string("set -g default-terminal tmux-256color\n"
+                                            "set -g status off\n"
+                                            "set -as terminal-features ',xterm-256color:RGB'\n") +
+                                    (defaultEscapeTime ? "" : "set -g escape-time 50\n"));
   const std::vector<std::string> server = {
       tmux, "-u", "-f", folder.PathOf("tmux.conf"), "-S", folder.PathOf("tmux.socket")};
   std::vector<std::string> start = server;
@@ -169,15 +172,12 @@ std::unique_ptr<Multiplexer> StartTmux(const std::string& tmux, const Workspace&
   }
   std::vector<std::string> quit = server;
   quit.push_back("kill-server");
-  return std::make_unique<Multiplexer>(
-      start, quit,
-      std::vector<std::string>{"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8", "COLORTERM=truecolor",
-                               "HOME=" + folder.Path()});
+  return std::make_unique<Multiplexer>(start, quit, MultiplexerEnvironment(folder, colorterm));
 }
 
 // GNU screen with the program in its only window, without the start-up message.
 std::unique_ptr<Multiplexer> StartScreen(const std::string& screen, const Workspace& folder,
-                                         const std::string& term) {
+                                         const std::string& term, bool colorterm) {
   // autodetach off: the session ends with its terminal rather than living on detached.
   folder.WriteFile("screenrc",
                    "startup_message off\ndeflogin off\nvbell off\nmaptimeout 50\n"
@@ -188,24 +188,31 @@ std::unique_ptr<Multiplexer> StartScreen(const std::string& screen, const Worksp
       screen, "-U",      "-c", folder.PathOf("screenrc"),          "-S",
       "zol",  "/bin/sh", "-c", ProgramCommand(folder.Path(), term)};
   const std::vector<std::string> quit = {screen, "-S", "zol", "-X", "quit"};
-  return std::make_unique<Multiplexer>(
-      start, quit,
-      std::vector<std::string>{"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8", "COLORTERM=truecolor",
-                               "SHELL=/bin/sh", "HOME=" + folder.Path(), "SCREENDIR=" + sockets});
+  std::vector<std::string> environment = MultiplexerEnvironment(folder, colorterm);
+  environment.push_back("SHELL=/bin/sh");
+  environment.push_back("SCREENDIR=" + sockets);
+  return std::make_unique<Multiplexer>(start, quit, environment);
 }
 
-// A multiplexer the tour runs in, and the TERM set inside it (empty: the multiplexer's own).
+// A multiplexer the tour runs in, the TERM set inside it (empty: the multiplexer's own), whether
+// the terminal outside sets COLORTERM, and the colours the program must pick there: 24-bit in
+// tmux, which names itself when asked, and the 256-colour table in screen, whatever else is said.
 struct Setting {
   const char* Name;
   const char* Tool;
   const char* Term;
+  bool Colorterm;
+  Terminal::ColourDepth Depth;
 };
 
 const Setting Settings[] = {
-    {"TmuxWithItsOwnTerm", "tmux", ""},
-    {"TmuxWithXterm256color", "tmux", "xterm-256color"},
-    {"ScreenWithItsOwnTerm", "screen", ""},
-    {"ScreenWithXterm256color", "screen", "xterm-256color"},
+    {"TmuxWithItsOwnTerm", "tmux", "", true, Terminal::ColourDepth::TrueColour},
+    {"TmuxWithXterm256color", "tmux", "xterm-256color", true, Terminal::ColourDepth::TrueColour},
+    {"TmuxWithoutColorterm", "tmux", "", false, Terminal::ColourDepth::TrueColour},
+    {"TmuxWithScreensTerm", "tmux", "screen", false, Terminal::ColourDepth::TrueColour},
+    {"ScreenWithItsOwnTerm", "screen", "", true, Terminal::ColourDepth::Palette256},
+    {"ScreenWithXterm256color", "screen", "xterm-256color", true,
+     Terminal::ColourDepth::Palette256},
 };
 
 // Names the setting in messages.
@@ -231,19 +238,65 @@ TEST_P(InsideMultiplexer, TheTourLooksAsTheHeadlessHostsFrames) {
   Workspace folder;
   folder.CopyBuiltProgram();
   chmod(folder.PathOf("Zol-05.Exe").c_str(), 0755);
-  const std::unique_ptr<Multiplexer> multiplexer = std::string(setting.Tool) == "tmux"
-                                                       ? StartTmux(tool, folder, setting.Term)
-                                                       : StartScreen(tool, folder, setting.Term);
+  const std::unique_ptr<Multiplexer> multiplexer =
+      std::string(setting.Tool) == "tmux"
+          ? StartTmux(tool, folder, setting.Term, setting.Colorterm)
+          : StartScreen(tool, folder, setting.Term, setting.Colorterm);
   for (std::size_t i = 0; i < expected.Frames.size(); i++) {
     SCOPED_TRACE("after " + std::to_string(i) + " keys" +
                  (i > 0 ? std::string(", the last ") + TourKeys[i - 1] : std::string()));
     const Headless::Frame& frame = expected.Frames[i];
-    const std::string difference = multiplexer->WaitForFrame(frame);
+    const std::string difference = multiplexer->WaitForFrame(frame, setting.Depth);
     ASSERT_TRUE(difference.empty()) << difference << "expected:\n" << Headless::FrameText(frame);
     if (i < std::size(TourKeys)) multiplexer->Press(TourKeys[i]);
   }
   // One more Escape leaves the menu and ends the program, which the window's shell notes.
   multiplexer->Press("Esc");
+  EXPECT_EQ(folder.WaitForFile("exit-code", WaitMilliseconds), "0\n");
+}
+
+// With tmux's default escape-time an Escape and the key pressed after it within half a second
+// reach the program in one read (ESC ESC [ B for Escape and Down, ESC ESC for two Escapes): each
+// must count as the key it was, also where the program drops the keys typed ahead.
+TEST(InsideTmux, EveryEscapeCountsWithItsDefaultEscapeTime) {
+  const std::string tool = ToolPath("tmux");
+  if (tool.empty()) GTEST_SKIP() << "tmux is not installed";
+  const char* const keys[] = {"Down", "Enter", "Enter", "Esc", "Down", "Enter", "Esc", "Esc"};
+  const Headless::RunResult expected = [&keys] {
+    Workspace other;
+    other.CopyBuiltProgram();
+    std::string line;
+    for (const char* key : keys) line += std::string(line.empty() ? "" : " ") + key;
+    return other.Run(line);
+  }();
+  ASSERT_EQ(expected.Frames.size(), std::size(keys) + 1);
+
+  Workspace folder;
+  folder.CopyBuiltProgram();
+  chmod(folder.PathOf("Zol-05.Exe").c_str(), 0755);
+  const std::unique_ptr<Multiplexer> tmux = StartTmux(tool, folder, "", true, true);
+  // Each step: the keys pressed 100 ms apart, and the frame they lead to.
+  const std::pair<std::vector<const char*>, std::size_t> steps[] = {
+      {{}, 0},
+      {{"Down"}, 1},
+      {{"Enter"}, 2},
+      {{"Enter"}, 3},        // the section's first article
+      {{"Esc", "Down"}, 5},  // back to the list, then its second entry
+      {{"Enter"}, 6},        // that article
+      {{"Esc", "Esc"}, 8},   // back to the list and on to the menu
+  };
+  for (const auto& [pressed, frame] : steps) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    for (std::size_t i = 0; i < pressed.size(); i++) {
+      if (i > 0) usleep(100 * 1000);
+      tmux->Press(pressed[i]);
+    }
+    const std::string difference =
+        tmux->WaitForFrame(expected.Frames[frame], Terminal::ColourDepth::TrueColour);
+    ASSERT_TRUE(difference.empty()) << difference << "expected:\n"
+                                    << Headless::FrameText(expected.Frames[frame]);
+  }
+  tmux->Press("Esc");
   EXPECT_EQ(folder.WaitForFile("exit-code", WaitMilliseconds), "0\n");
 }
 
