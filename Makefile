@@ -55,17 +55,21 @@ test-sanitized:
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # `make web` builds the web edition into $(WEB_BUILD)/site/: the art converter and the glyph
-# table's generator are built and run natively, and so is ansrender (in $(BUILD)), which renders
-# the icons; the reader itself is built by emscripten.
+# table's generator are built and run natively, and so are (in $(BUILD)) ansrender, which renders
+# the icons, and the native reader with zol-web-screens (among the tests' tools, so with them),
+# which record the boot picture the page shows before its module arrives; the reader itself is
+# built by emscripten.
 web:
-	$(SETUP) build web
+	$(SETUP) build test web
 	cmake -S tools -B $(WEB_BUILD)/tools -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(WEB_BUILD)/tools -j $(JOBS) --target ansconv zolglyphs
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
-	cmake --build $(BUILD) -j $(JOBS) --target ansrender
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZOL_TESTS=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target ansrender zol-reader zol-web-screens
 	emcmake cmake -S src/host/web -B $(WEB_BUILD)/wasm -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON \
 	  -DZOL_NATIVE_TOOLS=$(CURDIR)/$(WEB_BUILD)/tools -DZOL_SITE=$(CURDIR)/$(WEB_BUILD)/site \
-	  -DZOL_ANSRENDER=$(CURDIR)/$(BUILD)/tools/ansrender/ansrender >/dev/null
+	  -DZOL_ANSRENDER=$(CURDIR)/$(BUILD)/tools/ansrender/ansrender \
+	  -DZOL_SCREENS=$(CURDIR)/$(BUILD)/tests/host/web/zol-web-screens \
+	  -DZOL_NATIVE_READER=$(CURDIR)/$(BUILD)/Zol-05.Exe >/dev/null
 	cmake --build $(WEB_BUILD)/wasm -j $(JOBS)
 
 # The web edition in Debian's chromium, Firefox ESR and WebKitGTK against the native reader's

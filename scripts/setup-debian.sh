@@ -54,12 +54,18 @@ packages[web]="
   emcc:emscripten
   node:nodejs
   brotli:brotli"
-why[browsers]="the web edition's tests in chromium, Firefox ESR and WebKitGTK, and npm ci"
+why[browsers]="the web edition's tests in chromium, Firefox ESR and WebKitGTK, and npm ci; Orca over speech-dispatcher (espeak-ng its voice) on the accessibility bus of a private D-Bus session"
 packages[browsers]="
   chromium:chromium
   firefox-esr:firefox-esr
   WebKitWebDriver:webkit2gtk-driver
-  npm:npm"
+  npm:npm
+  orca:orca
+  speech-dispatcher:speech-dispatcher
+  /usr/lib/speech-dispatcher-modules/sd_generic:speech-dispatcher
+  espeak-ng:espeak-ng
+  /usr/libexec/at-spi-bus-launcher:at-spi2-core
+  dbus-launch:dbus-x11"
 why[windows]="the Windows edition: mingw-w64, and Wine with GoogleTest's source for its tests"
 packages[windows]="
   x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix

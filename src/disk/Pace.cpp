@@ -18,6 +18,11 @@ Clock::time_point NextByteDue{};  // when the next paced byte may be done
 bool PacedRunOn = false;          // paced bytes were done since the last close
 PacedRunEdge RunEdge = nullptr;
 void* RunEdgeContext = nullptr;
+PaceWait HostWait = nullptr;
+
+// The least time of the schedule a host's wait is asked for: its waits may take far longer than
+// a byte (a page's timer is rounded to milliseconds), so bytes run ahead until this much is due.
+constexpr auto LeastHostWait = std::chrono::milliseconds(1);
 
 // Tells the host of an edge of a run of paced bytes.
 void MarkPacedRunEdge() {
@@ -39,8 +44,13 @@ void PaceByte() {
   const Clock::time_point now = Clock::now();
   if (now - NextByteDue > RestartAfter) NextByteDue = now;
   NextByteDue += std::chrono::microseconds(ByteDelayMicroseconds);
-  // The time that remains, rather than the moment: emscripten's sleeps know no absolute times.
-  if (NextByteDue > now) std::this_thread::sleep_for(NextByteDue - now);
+  if (NextByteDue <= now) return;
+  const auto due = NextByteDue - now;
+  if (HostWait == nullptr) {
+    std::this_thread::sleep_for(due);
+  } else if (due >= LeastHostWait) {
+    HostWait(static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(due).count()));
+  }
 }
 
 void EndPacedRun() {
@@ -55,6 +65,10 @@ void ResetPace() {
 
 void SetByteTransferDelay(int microseconds) {
   ByteDelayMicroseconds = microseconds;
+}
+
+void SetPaceWait(PaceWait wait) {
+  HostWait = wait;
 }
 
 void SetPacedRunEdge(PacedRunEdge edge, void* context) {

@@ -76,6 +76,13 @@ constexpr int PcDiskByteMicroseconds = 60;
 using PacedRunEdge = void (*)(void* context);
 void SetPacedRunEdge(PacedRunEdge edge, void* context);
 
+// How the disk waits for its pace, in the host's way: called with the microseconds to wait when at
+// least a millisecond of the schedule is due, the bytes meanwhile running ahead of it (nullptr,
+// the default, sleeps the thread for every byte). A host whose sleeps would spin (the page's) gives
+// a wait that yields to its events.
+using PaceWait = void (*)(int microseconds);
+void SetPaceWait(PaceWait wait);
+
 // Called with the context in each short round (10 ms) of a wait for a file that another program
 // of the folder holds alone for a moment (emptying it before it writes it, or removing it as the
 // last one out; one stopped there makes the wait as long as its stop): the moments a host answers

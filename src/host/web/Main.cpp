@@ -9,6 +9,7 @@
 #include "host/RunMagazine.h"
 #include "host/web/WebHost.h"
 #include "host/web/WebKeys.h"
+#include "platform/Dos.h"
 #include "platform/Pc.h"
 
 namespace {
@@ -77,5 +78,6 @@ int main() {
   const int choices = PageChoices();
   Host.SetMonitorAspect((choices & 1) != 0);
   Host.SetBlinking((choices & 2) != 0);
+  Dos::SetPaceWait(Web::WebHost::WaitForPace);  // a sleep here would spin the page's one thread
   RunMagazineOn(Host);
 }

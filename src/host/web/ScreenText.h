@@ -2,7 +2,8 @@
 // find read) and its live region (what is said after a key). A row's text is its 80 glyphs in
 // Unicode, as the terminal host shows them. A row is art when it holds no word (two letters or
 // digits side by side): blocks, shades, boxes, lines and lone marks only, which the screen reader
-// skips; the page hides the art within a text row from it as well (runs of those glyphs).
+// skips; within a text row the page hides the frames, leaders and selection marks from it as
+// well, and names a glyph that an article names in its words.
 // After a key, the rows worth saying are the text rows whose changed part holds a word and came
 // from nowhere on the screen before (a row that scrolled in, a new page); where a list moved its
 // entries past a highlight that stayed in place (brighter colours), the entry now in it instead.

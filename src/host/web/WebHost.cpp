@@ -80,10 +80,18 @@ void WebHost::Beep() {
 
 void WebHost::ScreenChanged() {
   const long long now = HostClock::NowMilliseconds();
+  if (!drawing_) {  // the page shows the boot picture with the bar begun, the next frame goes on
+    drawing_ = true;
+    lastDrawn_ = now;
+  }
   if (now - lastDrawn_ < ProgressFrameMilliseconds) return;
   Present();
   YieldToPage();  // the page shows the frame and answers meanwhile
   lastDrawn_ = HostClock::NowMilliseconds();
+}
+
+void WebHost::WaitForPace(int microseconds) {
+  WaitOnPage(microseconds / 1000);
 }
 
 void WebHost::EndProgram(int exitCode) {

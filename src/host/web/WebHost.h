@@ -29,6 +29,8 @@ class WebHost final : public Pc::Host {
   void SetMonitorAspect(bool stretched);
   // Lets blinking characters and the cursor blink, or keeps them in their shown phase.
   void SetBlinking(bool blinking);
+  // The disk's pace: lets the page take its events (and the browser its rest) for a while.
+  static void WaitForPace(int microseconds);
   // Whether the program has ended (the page then starts it anew on a key).
   bool Ended() const { return ended_; }
   // The page's wheel and swipes, scrolled a row at each key wait.
@@ -49,6 +51,7 @@ class WebHost final : public Pc::Host {
   bool blinking_ = true;
   Render::ShownFrame shown_;                        // what the canvas shows
   std::uint8_t spokenCells_[Pc::ScreenBytes] = {};  // the screen at the last key wait
+  bool drawing_ = false;  // whether the program has written to the screen yet
   long long lastDrawn_ = 0;
   WheelScroll::Accumulator wheel_;
 };

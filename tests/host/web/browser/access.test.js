@@ -15,9 +15,9 @@ async function screenInTree(page) {
   const { nodes } = await client.send('Accessibility.getFullAXTree');
   await client.detach();
   const byId = new Map(nodes.map((node) => [node.nodeId, node]));
-  const region = nodes.find((node) => node.role && node.role.value === 'region' &&
-                                      node.name && node.name.value === 'The reader\'s screen');
-  assert.ok(region, 'no region for the reader\'s screen in the accessibility tree');
+  const region = nodes.find((node) => node.role && node.role.value === 'application' &&
+                                      node.name && node.name.value === 'Zol #5, the reader\'s screen');
+  assert.ok(region, 'no application region for the reader\'s screen in the accessibility tree');
   const texts = [];
   const visit = (node) => {
     if (node.role && node.role.value === 'StaticText' && !node.ignored) texts.push(node.name.value);
@@ -56,9 +56,11 @@ test('the accessibility tree holds every text row of an open article and the row
   await support.waitForScreen(page, screens['wait-05'], 'the article a row further');
   const cameIn = support.spokenText(support.rowText(screens['wait-05'].cells, 23));
   assert.ok((await screenInTree(page)).includes(cameIn), `the new row is not in the tree`);
-  const said = await page.$eval('#said', (e) => ({ text: e.textContent,
-                                                    live: e.getAttribute('aria-live') }));
-  assert.deepEqual(said, { text: cameIn, live: 'polite' });
+  assert.equal(await page.evaluate(() => window.zol.said), cameIn);
+  assert.equal(await page.$eval('#said', (e) => e.getAttribute('aria-live')), 'polite');
+  // What was said does not stay to be read again.
+  await support.waitInPage(page, () => document.getElementById('said').textContent === '', null,
+                           support.ChangeMs, 'the live region emptied');
   await page.close();
 });
 

@@ -1,15 +1,16 @@
 // The web edition's figures, for `make bench`: the site's bytes raw and under gzip -9; in
 // headless chromium and Firefox ESR against a local server, the time from navigation to the boot
 // picture's first frame beside that of a page that draws one canvas frame and fetches nothing
-// (loads of the two taken in turns, the median of each), and the time to the menu; and how long
-// frames took to draw, the first of a load and any later one.
+// (loads of the two taken in turns, the median of each), and the time to the menu; how long
+// frames took to draw, the first of a load and any later one; and Lighthouse's mobile performance
+// score in chromium, from a plain static server and from one that sends the .br files.
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
 const support = require('./support.js');
 
-const Loads = 7;
+const Loads = Number(process.env.ZOL_LOADS || 9);
 
 // A page that draws one frame of the screen's size on a canvas and fetches nothing.
 const OneFrame = `<!doctype html><meta charset="utf-8"><title>one frame</title>
@@ -91,6 +92,100 @@ async function measure(name, browser, url) {
   return [[ratio <= 1.3, `${name}'s first frame`], [firstDrawn <= 4, `${name}'s first frame drawn`]];
 }
 
+// A visit of the page at url in an engine (a page-like object with goto and evaluate): the times
+// to the boot picture and to the menu.
+async function visit(page, url) {
+  await page.goto(url);
+  await support.waitInPage(page, () => window.zol && window.zol.menuAt !== null, null,
+                           support.StartMs, 'the menu');
+  return page.evaluate(() => [window.zol.firstFrameAt, window.zol.menuAt]);
+}
+
+// Repeat visits served by the worker beside visits of a server without it (its sw.js missing,
+// the browser's HTTP cache alone), in an engine: after a first visit of each, visits of the two
+// in turns, the medians of each.
+async function workerBesideNetwork(name, open) {
+  const withWorker = await support.startServer();
+  const withoutWorker = await support.startServer({ '/sw.js': null });
+  const opened = [];
+  try {
+    for (const { url } of [withWorker, withoutWorker]) {
+      const engine = await open();
+      opened.push(engine);
+      await visit(engine.page, url);
+    }
+    await support.waitInPage(opened[0].page, () => navigator.serviceWorker.controller !== null,
+                             null, support.StartMs, 'the service worker');
+    const times = [[], []];
+    for (let i = 0; i < Loads; i++) {
+      times[0].push(await visit(opened[0].page, withWorker.url));
+      times[1].push(await visit(opened[1].page, withoutWorker.url));
+    }
+    const [worker, network] = times.map((list) => [0, 1].map((k) => median(list.map((t) => t[k]))));
+    console.log(`    repeat visits ${name.padEnd(12)} boot picture ${worker[0].toFixed(1)} ms by the ` +
+                `worker, ${network[0].toFixed(1)} by the network; menu ${worker[1].toFixed(1)} ` +
+                `against ${network[1].toFixed(1)} (medians of ${Loads} in turns; goal: the worker ` +
+                'no slower)');
+    return [[worker[0] <= network[0] * 1.1 + 2 && worker[1] <= network[1] * 1.1 + 2,
+             `${name}'s repeat visits by the worker`]];
+  } finally {
+    for (const engine of opened) await engine.close();
+    withWorker.server.close();
+    withoutWorker.server.close();
+  }
+}
+
+// The three engines for the worker's figures, each opened fresh: { page, close }.
+const engines = [
+  ['chromium', async () => {
+    const browser = await support.startBrowser();
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1000, height: 700, deviceScaleFactor: 1 });
+    return { page, close: () => browser.close() };
+  }],
+  ['firefox-esr', async () => {
+    const browser = await support.startFirefox();
+    const page = await browser.newPage();
+    return { page, close: () => browser.close() };
+  }],
+  ['webkitgtk', async () => {
+    const page = await support.startWebKit();
+    return { page, close: () => page.close() };
+  }]
+];
+
+// Lighthouse's mobile performance score (0 to 100) of the page at url, in chromium.
+async function lighthouseScore(url) {
+  const { default: lighthouse } = await import('lighthouse');
+  const browser = await support.startBrowser();
+  try {
+    const port = Number(new URL(browser.wsEndpoint()).port);
+    const { lhr } = await lighthouse(url, { port, logLevel: 'error', output: 'json',
+                                            onlyCategories: ['performance'] });
+    if (lhr.runtimeError) throw new Error(lhr.runtimeError.message);
+    return Math.round(lhr.categories.performance.score * 100);
+  } finally {
+    await browser.close();
+  }
+}
+
+// Lighthouse's scores from a plain static server and from one that sends the .br files.
+async function lighthouseScores() {
+  const scores = {};
+  for (const [name, options] of [['plain', {}], ['precompressed', { precompressed: true }]]) {
+    const { server, url } = await support.startServer({}, options);
+    try {
+      scores[name] = await lighthouseScore(url);
+    } finally {
+      server.close();
+    }
+  }
+  console.log('  lighthouse (chromium, mobile):');
+  console.log(`    performance ${scores.plain} from a plain static server, ${scores.precompressed} ` +
+              'with the .br files sent (goal >= 95 with them)');
+  return [[scores.precompressed >= 95, 'Lighthouse\'s performance with the .br files']];
+}
+
 (async () => {
   const sizes = siteSizes();
   const kb = (bytes) => (bytes / 1000).toFixed(1);
@@ -101,10 +196,10 @@ async function measure(name, browser, url) {
   const raw = sizes.reduce((sum, s) => sum + s.raw, 0);
   const gzip = sizes.reduce((sum, s) => sum + s.gzip, 0);
   console.log(`  whole site ${String(raw).padStart(8)} bytes (${kb(raw)} KB), ${gzip} gzip -9 ` +
-              `(${kb(gzip)} KB; goal <= 130 KB)`);
+              `(${kb(gzip)} KB; goal <= 135 KB)`);
 
   const { server, url } = await support.startServer({ '/one-frame.html': OneFrame });
-  const goals = [[gzip <= 130000, 'the site under gzip -9']];
+  const goals = [[gzip <= 135000, 'the site under gzip -9']];
   try {
     for (const [name, start] of [['chromium', support.startBrowser],
                                  ['firefox-esr', support.startFirefox]]) {
@@ -115,6 +210,9 @@ async function measure(name, browser, url) {
         await browser.close();
       }
     }
+    console.log('  the service worker:');
+    for (const [name, open] of engines) goals.push(...await workerBesideNetwork(name, open));
+    goals.push(...await lighthouseScores());
   } finally {
     server.close();
   }

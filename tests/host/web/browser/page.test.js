@@ -27,6 +27,8 @@ test('the boot frame shows the bar and every screen is the native reader\'s', as
   const barFrames = new Map(bars.map((picture, i) => [support.digest(picture), i]));
   const matched = frames.map((frame) => barFrames.get(support.digest(frame)));
   assert.ok(frames.length >= 1, 'the page drew no frame before the menu');
+  // The first is the boot picture the page carries, with the bar begun, drawn before the module.
+  assert.equal(matched[0], 0, `the first frame is not the boot picture with the bar begun`);
   // At least one frame shows the bar part way, as the native reader drew it at that byte.
   assert.ok(matched.some((i) => i !== undefined && i > 0 && i < bars.length - 1),
             `no boot frame showed the bar part way: ${JSON.stringify(matched)}`);

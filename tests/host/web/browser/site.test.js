@@ -12,8 +12,9 @@ const support = require('./support.js');
 
 const chromium = support.chromiumSuite();
 
-test('on phones the screen fills the width (or is sharp at two device pixels a dot or more), ' +
-     'nothing moves while it loads, and taps, touch keys and swipes work, pinch zoom allowed',
+test('on phones the screen fills the width (or is sharp at two device pixels a dot or more, or ' +
+     'lying down leaves room for the touch keys), nothing moves while it loads, and taps, touch ' +
+     'keys and swipes work, pinch zoom allowed',
      async () => {
   const screens = support.nativeScreens('Down Enter Enter Down Down Down');
   for (const [width, height, ratio] of [[390, 844, 3], [844, 390, 3], [360, 640, 2], [640, 360, 2]]) {
@@ -33,19 +34,21 @@ test('on phones the screen fills the width (or is sharp at two device pixels a d
       room: document.documentElement.clientWidth, shifts: window.zolShifts,
       turn: !document.getElementById('turn').hidden,
       belowBottom: document.getElementById('below').getBoundingClientRect().bottom,
+      belowHeight: document.getElementById('below').getBoundingClientRect().height,
       touchAction: getComputedStyle(document.getElementById('view')).touchAction,
       viewport: document.querySelector('meta[name=viewport]').content
     }));
     const dots = shown.width * ratio / 720;
     const sharp = dots >= 2 && Math.abs(dots - Math.round(dots)) < 0.01;
-    assert.ok(shown.width >= 0.95 * shown.room || sharp,
-              `at ${what} the screen is ${shown.width} of ${shown.room} CSS pixels wide`);
+    // The screen as wide as the window, or as tall as the room the keys under it leave.
+    const room = Math.min(shown.room, (height - shown.belowHeight) * 720 / 400);
+    assert.ok(shown.width >= 0.95 * room || sharp,
+              `at ${what} the screen is ${shown.width} of ${room} CSS pixels wide`);
     assert.ok(shown.shifts <= 0.01, `at ${what} the layout shifted by ${shown.shifts}`);
     assert.equal(shown.turn, height > width && !sharp, `the hint to turn the phone at ${what}`);
-    // Upright, the screen and everything under it fit the window.
-    if (height > width) {
-      assert.ok(shown.belowBottom <= height, `at ${what} the keys end at ${shown.belowBottom}`);
-    }
+    // Upright or lying down, the screen and everything under it fit the window: every touch key
+    // is reached without scrolling.
+    assert.ok(shown.belowBottom <= height, `at ${what} the keys end at ${shown.belowBottom}`);
     // Two fingers zoom the page (headless chromium zooms no page, so this reads what allows it).
     assert.equal(shown.touchAction, 'pinch-zoom');
     assert.doesNotMatch(shown.viewport, /user-scalable=no|maximum-scale/);
@@ -197,5 +200,96 @@ test('a load asks for nothing that fails; the page has a description, a favicon,
     if (fs.existsSync(brotli)) {
       assert.ok(zlib.brotliDecompressSync(fs.readFileSync(brotli)).equals(bytes), name);
     }
+  }
+});
+
+// Holds back the responses of the files whose names match for a while, as a slow link would.
+async function slowly(page, pattern, milliseconds) {
+  await page.setRequestInterception(true);
+  page.on('request', (request) => {
+    if (pattern.test(request.url())) setTimeout(() => request.continue(), milliseconds);
+    else request.continue();
+  });
+}
+
+test('nothing moves while the page loads, in desktop windows of any size, however slowly the ' +
+     'glue arrives; the boot picture shows before it', async () => {
+  for (const [width, height, ratio] of [[1000, 720, 1], [1280, 800, 1], [800, 520, 2],
+                                        [1920, 1080, 1], [600, 900, 1]]) {
+    const what = `${width}x${height} at ${ratio}`;
+    const page = await chromium.newPage({ width, height, deviceScaleFactor: ratio },
+                                        { fresh: true });
+    await slowly(page, /zol-[0-9a-f]+\.js$/, 1500);
+    await page.evaluateOnNewDocument(() => {
+      window.zolShifts = 0;
+      new PerformanceObserver((list) => {
+        for (const shift of list.getEntries()) window.zolShifts += shift.value;
+      }).observe({ type: 'layout-shift', buffered: true });
+    });
+    await support.openReader(page, chromium.url);
+    const shown = await page.evaluate(() => ({
+      shifts: window.zolShifts, firstFrame: window.zol.firstFrameAt,
+      glue: performance.getEntriesByType('resource').find((e) => /zol-.*\.js$/.test(e.name))
+        .responseEnd
+    }));
+    assert.ok(shown.shifts <= 0.01, `at ${what} the layout shifted by ${shown.shifts}`);
+    assert.ok(shown.firstFrame < shown.glue,
+              `at ${what} the boot picture came at ${shown.firstFrame} ms, the glue at ${shown.glue}`);
+    await page.closeAll();
+  }
+});
+
+// How busy the page's main thread was between two of its performance marks, as a fraction of
+// the time between them: the tasks the browser ran there, from its trace.
+function busyBetween(trace, first, last) {
+  const events = JSON.parse(trace).traceEvents;
+  const mark = (name) => events.find((e) => e.name === name && /user_timing/.test(e.cat));
+  const [from, to] = [mark(first), mark(last)];
+  assert.ok(from && to, `the trace has no ${first} or ${last} mark`);
+  // Each task the thread ran, as chromium names it (RunTask, or ThreadControllerImpl::RunTask).
+  let busy = 0, tasks = 0;
+  for (const e of events) {
+    if (!/^(ThreadControllerImpl::)?RunTask$/.test(e.name) || e.ph !== 'X' || e.pid !== from.pid ||
+        e.tid !== from.tid) continue;
+    busy += Math.max(0, Math.min(e.ts + e.dur, to.ts) - Math.max(e.ts, from.ts));
+    tasks++;
+  }
+  assert.ok(tasks > 0, 'the trace shows no task of the page\'s main thread');
+  return busy / (to.ts - from.ts);
+}
+
+test('the boot waits for the disk\'s pace without spinning: the main thread is mostly free ' +
+     'while the progress bar runs', async () => {
+  const page = await chromium.newPage(undefined, { fresh: true });
+  await page.tracing.start({ categories: ['toplevel', 'blink.user_timing'] });
+  await support.openReader(page, chromium.url);
+  const trace = Buffer.from(await page.tracing.stop()).toString();
+  const busy = busyBetween(trace, 'zol-module-frame', 'zol-menu');
+  assert.ok(busy <= 1 / 3, `the main thread was ${(busy * 100).toFixed(0)} % busy during the boot`);
+  await page.closeAll();
+});
+
+test('the first visit after a deploy shows the new page; the files named by content come from ' +
+     'the worker', async () => {
+  const pages = {};
+  const own = await support.startServer(pages);
+  const page = await chromium.newPage(undefined, { fresh: true });
+  try {
+    await support.openReader(page, own.url);
+    await support.waitInPage(page, () => navigator.serviceWorker.controller !== null, null,
+                             support.StartMs, 'the service worker');
+    // A new build of the page, with the same files beside it.
+    pages['/'] = fs.readFileSync(path.join(support.site, 'index.html'), 'utf8')
+      .replace('<title>Zol #5</title>', '<title>Zol #5, the new build</title>');
+    const fromWorker = [];
+    page.on('response', (response) => {
+      if (/zol-[0-9a-f]+\.(js|wasm)$/.test(response.url())) fromWorker.push(response.fromServiceWorker());
+    });
+    await support.openReader(page, own.url);
+    assert.equal(await page.title(), 'Zol #5, the new build');
+    assert.deepEqual(fromWorker, [true, true]);
+  } finally {
+    await page.closeAll();
+    own.server.stop();
   }
 });

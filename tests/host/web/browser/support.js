@@ -28,11 +28,28 @@ const ChangeMs = 10000;
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.json': 'application/manifest+json', '.png': 'image/png' };
 
+// The compressed form beside a file that a request takes (brotli before gzip), or null.
+function compressedFor(request, file) {
+  const takes = request.headers['accept-encoding'] || '';
+  for (const [encoding, extension] of [['br', '.br'], ['gzip', '.gz']]) {
+    if (new RegExp(`\\b${encoding}\\b`).test(takes) && fs.existsSync(file + extension)) {
+      return { encoding, file: file + extension };
+    }
+  }
+  return null;
+}
+
 // Serves the site's folder on a free port of 127.0.0.1, with no headers beyond the plain ones
-// (and pages of a test's own: their paths and HTML).
-async function startServer(pages = {}) {
+// (and pages of a test's own: their paths and HTML, or null for a file it does not have); with
+// precompressed, as the servers the
+// README sets up do, the .br or .gz file beside one where the browser takes that encoding.
+async function startServer(pages = {}, { precompressed = false } = {}) {
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    if (pages[name] === null) {
+      response.writeHead(404).end();
+      return;
+    }
     if (pages[name] !== undefined) {
       response.writeHead(200, { 'Content-Type': 'text/html' }).end(pages[name]);
       return;
@@ -42,8 +59,12 @@ async function startServer(pages = {}) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
+    const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' };
+    const compressed = precompressed ? compressedFor(request, file) : null;
+    if (precompressed) headers.Vary = 'Accept-Encoding';
+    if (compressed) headers['Content-Encoding'] = compressed.encoding;
+    response.writeHead(200, headers);
+    fs.createReadStream(compressed ? compressed.file : file).pipe(response);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   // Stops the server at once, its open connections too (as a server gone away).
@@ -179,7 +200,14 @@ async function startWebKit() {
 async function waitInPage(page, fn, arg, milliseconds, what) {
   const deadline = Date.now() + milliseconds;
   for (;;) {
-    const value = await page.evaluate(fn, arg);
+    let value = null;
+    try {
+      value = await page.evaluate(fn, arg);
+    } catch (error) {
+      // WebKitGTK's driver fails a script run while the page is still being set up; the next
+      // look answers.
+      if (!/Could not parse script result/.test(error.message) || Date.now() > deadline) throw error;
+    }
     if (value) return value;
     if (Date.now() > deadline) throw new Error(`timed out waiting for ${what || fn}`);
     await new Promise((resolve) => setTimeout(resolve, 50));
@@ -281,9 +309,9 @@ function rowText(cells, row) {
 }
 
 // A row's text as a screen reader reads it: the words, without runs of box, block and shade
-// glyphs or dotted leaders, blanks collapsed.
+// glyphs, leaders, middle dots or angle quotes, blanks collapsed.
 function spokenText(text) {
-  return text.split(/[\u2500-\u25a0]+|\u00b7\u00b7+/).join(' ').replace(/\s+/g, ' ').trim();
+  return text.split(/[\u2500-\u25a0]+|[\u00b7\u2219\u00ab\u00bb]+/).join(' ').replace(/\s+/g, ' ').trim();
 }
 
 // Whether a row holds a word (two letters or digits side by side): else it is art.
@@ -292,7 +320,8 @@ function holdsWord(text) {
 }
 
 module.exports = {
-  StartMs, ChangeMs, site, startServer, startBrowser, chromiumSuite, startFirefox, startWebKit, nativeScreens,
+  StartMs, ChangeMs, site, startServer, startBrowser, chromiumSuite, startFirefox, startWebKit, startXvfb,
+  nativeScreens,
   ansrender, canvasPicture, digest, samePicture, waitForScreen, waitInPage, openReader, press,
   decodePng, rowText, spokenText, holdsWord
 };
