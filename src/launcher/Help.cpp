@@ -36,7 +36,7 @@ void PrintHelp(std::FILE* out) {
       "  1     it could not start (no terminal or window, a terminal smaller than 80x25,\n"
       "        a --colours value that names no depth), or zol could not make its run folder\n"
       "  2-200 a run-time error of the reader (its number is shown on the screen)\n"
-      "  129   the terminal went away (SIGHUP)\n"
+      "  129   the terminal went away (SIGHUP), or stalled for a minute\n"
       "  130   Ctrl-C before the reader had started\n"
       "  131   SIGQUIT (Ctrl-\\)\n"
       "  143   SIGTERM\n"

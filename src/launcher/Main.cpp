@@ -16,9 +16,21 @@
 
 namespace {
 
+// The path as it may be written to the terminal, printable ASCII only (every other byte a '?',
+// as the reader's own messages have it): TMPDIR and XDG_RUNTIME_DIR are the caller's to set,
+// and must not bring control codes or escape sequences there.
+std::string Printable(const std::string& path) {
+  std::string shown = path;
+  for (char& c : shown) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7F) c = '?';
+  }
+  return shown;
+}
+
 // Says what failed and why, as the launcher's own message.
 int Fail(const char* what, const std::string& path) {
-  std::fprintf(stderr, "zol: %s %s: %s\n", what, path.c_str(), std::strerror(errno));
+  std::fprintf(stderr, "zol: %s %s: %s\n", what, Printable(path).c_str(), std::strerror(errno));
   return 1;
 }
 
@@ -34,7 +46,7 @@ std::string PrepareRunFolder(const std::string& program, const std::string& base
     const int error = errno;
     Launcher::RemoveRunFolder(folder);
     std::fprintf(stderr, "zol: cannot make a run folder in %s: putting the reader into %s: %s\n",
-                 base.c_str(), folder.c_str(), std::strerror(error));
+                 Printable(base).c_str(), Printable(folder).c_str(), std::strerror(error));
     return std::string();
   }
   return folder;

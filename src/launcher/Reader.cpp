@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 
 namespace Launcher {
 
@@ -98,7 +99,11 @@ std::string InstalledReader() {
   if (length <= 0) return std::string();
   const std::string path(self, static_cast<std::size_t>(length));
   const std::string folder = path.substr(0, path.rfind('/'));
-  const std::string reader = folder + "/../lib/zol/Zol-05.Exe";
+  // The real file: a link to it (a packager's, an administrator's) would be linked or copied into
+  // the run folder as the link, which a relative target leaves dangling there.
+  char real[PATH_MAX];
+  if (realpath((folder + "/../lib/zol/Zol-05.Exe").c_str(), real) == nullptr) return std::string();
+  const std::string reader = real;
   struct stat info {};
   if (stat(reader.c_str(), &info) != 0) return std::string();
   if (!S_ISREG(info.st_mode)) {

@@ -8,7 +8,8 @@ namespace Launcher {
 
 // The installed reader: lib/zol/Zol-05.Exe beside the folder this program itself was started
 // from. Found from the program's own file, never from PATH or the environment, so that nothing
-// outside can make the launcher run another program. Empty with errno set when it is not there.
+// outside can make the launcher run another program; a link there is followed to its real file.
+// Empty with errno set when it is not there.
 std::string InstalledReader();
 
 // Holds back the end signals (hang-up, termination, break, quit) from now on until the reader

@@ -169,14 +169,17 @@ void RemoveLeftoverRunFolders(const std::string& base) {
 }
 
 std::string MakeRunFolder(const std::string& base) {
-  // Another run sweeping leftovers may hold a folder's lock for a moment, and removes it: the
-  // folder just made is then taken again.
-  constexpr int Attempts = 8;
+  // Until it is locked, the folder just made looks like a killed run's to another run sweeping
+  // leftovers, which may take its lock for a moment and remove it, before or after it is opened
+  // here: a folder that vanished or is no longer the one made is made again. One user's many
+  // callers start together on a board, so it may take a few.
+  constexpr int Attempts = 100;
   for (int attempt = 0; attempt < Attempts; attempt++) {
     std::string path = base + "/" + NamePrefix + std::string(NameLetters, 'X');
     if (mkdtemp(path.data()) == nullptr) return std::string();
     const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
     if (folder < 0) {
+      if (errno == ENOENT) continue;  // swept before it could be opened
       const int error = errno;
       rmdir(path.c_str());
       errno = error;
@@ -189,7 +192,7 @@ std::string MakeRunFolder(const std::string& base) {
       FolderLock = folder;
       return path;
     }
-    close(folder);  // the sweep that holds it removes it
+    close(folder);  // the sweep that holds it removes it, or has
   }
   errno = EBUSY;
   return std::string();
@@ -205,18 +208,19 @@ bool PlaceProgram(const std::string& program, const std::string& folder) {
 
 void RemoveRunFolder(const std::string& folder) {
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd >= 0) {
-    DIR* entries = fdopendir(fd);
-    if (entries != nullptr) {
-      while (const dirent* entry = readdir(entries)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) {
-          continue;
-        }
-        unlinkat(dirfd(entries), entry->d_name, 0);
-      }
-      closedir(entries);
-    } else {
-      close(fd);
+  DIR* entries = fd >= 0 ? fdopendir(fd) : nullptr;
+  if (entries != nullptr) {
+    while (const dirent* entry = readdir(entries)) {
+      if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+      unlinkat(dirfd(entries), entry->d_name, 0);
+    }
+    closedir(entries);
+  } else {
+    if (fd >= 0) close(fd);
+    // No descriptor left to list it with (a limit the reader's start ran into, say): the files a
+    // run puts there go through the one held for the lock.
+    if (FolderLock >= 0) {
+      for (const char* file : {ProgramName, IndexName}) unlinkat(FolderLock, file, 0);
     }
   }
   rmdir(folder.c_str());

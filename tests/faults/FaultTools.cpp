@@ -2,12 +2,14 @@
 #include "FaultTools.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <string>
 
 #include "support/ProcessStat.h"
 
@@ -60,8 +62,22 @@ double ChildrenProcessorSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-bool BlockedInWrite(pid_t process) {
-  std::ifstream file("/proc/" + std::to_string(process) + "/syscall");
+bool WaitingToWrite(pid_t process) {
+  const std::string proc = "/proc/" + std::to_string(process);
+  std::ifstream file(proc + "/syscall");
   long number = -1;
-  return (file >> number) && number == SYS_write;
+  if (!(file >> number)) return false;
+  if (number == SYS_write) return true;
+  if (number != SYS_poll && number != SYS_ppoll) return false;
+  // A wait on one descriptor for room to write: its pollfd, read from the process's memory.
+  std::string fds;
+  std::string count;
+  if (!(file >> fds >> count) || std::stoul(count, nullptr, 16) != 1) return false;
+  const int memory = open((proc + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
+  pollfd watched{};
+  const bool read = memory >= 0 && pread(memory, &watched, sizeof watched,
+                                         static_cast<off_t>(std::stoul(fds, nullptr, 16))) ==
+                                       static_cast<ssize_t>(sizeof watched);
+  if (memory >= 0) close(memory);
+  return read && (watched.events & POLLOUT) != 0;
 }

@@ -21,5 +21,6 @@ double ProcessorSeconds(pid_t process);
 // The processor time of the ended and reaped children of this process so far, in seconds.
 double ChildrenProcessorSeconds();
 
-// True when the process is blocked in a write() (its terminal full, say).
-bool BlockedInWrite(pid_t process);
+// True when the process waits to write: in a write(), or polling a descriptor for room (its
+// terminal full, say).
+bool WaitingToWrite(pid_t process);

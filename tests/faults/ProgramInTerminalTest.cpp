@@ -285,6 +285,16 @@ TEST_F(ProgramInTerminal, InputHungUpAloneEndsItPromptlyAndHandsTheOutputBack) {
   ExpectPromptEndWhenInputGoes(*this, GoneAway::OnlyItsInput);
 }
 
+// Has the program repaint its whole screen on a terminal that reads nothing meanwhile (a resize
+// signal each time), until it waits for room to write; false when it never does.
+bool FillTerminal(PtySession& session) {
+  for (int repaint = 0; repaint < 1000 && !WaitingToWrite(session.Pid()); repaint++) {
+    session.Signal(SIGWINCH);
+    usleep(5000);
+  }
+  return WaitingToWrite(session.Pid());
+}
+
 TEST_F(ProgramInTerminal, AnEndSignalEndsItWithinASecondOrSoWhenItsTerminalStoppedReading) {
   // A stalled caller's connection: the terminal reads nothing more, and the program blocks in its
   // write of a frame once the terminal's buffer is full. The end signal must still end it, with
@@ -293,12 +303,7 @@ TEST_F(ProgramInTerminal, AnEndSignalEndsItWithinASecondOrSoWhenItsTerminalStopp
     SCOPED_TRACE(signal);
     std::unique_ptr<PtySession> session = Start();
     ASSERT_TRUE(WalkTo(*session, Article.Keys));
-    // Each resize signal repaints the whole screen, until the unread terminal is full.
-    for (int repaint = 0; repaint < 1000 && !BlockedInWrite(session->Pid()); repaint++) {
-      session->Signal(SIGWINCH);
-      usleep(5000);
-    }
-    ASSERT_TRUE(BlockedInWrite(session->Pid())) << "the terminal never filled";
+    ASSERT_TRUE(FillTerminal(*session)) << "the terminal never filled";
     const long long sent = HostClock::NowMilliseconds();
     session->Signal(signal);
     const int status = session->WaitForExitUnread(3000);
@@ -307,6 +312,42 @@ TEST_F(ProgramInTerminal, AnEndSignalEndsItWithinASecondOrSoWhenItsTerminalStopp
     EXPECT_LT(took, 3000);
     ::testing::Test::RecordProperty("EndAfterSignalMilliseconds", std::to_string(took));
   }
+}
+
+TEST_F(ProgramInTerminal, ATerminalThatTakesNothingForAMinuteIsGoneAndOnePausedForHalfOneIsNot) {
+  // Two terminals stop reading with a frame of the program's half written. One reads again after
+  // 30 s (its user scrolled back, its window was held up): it gets the rest, and the program
+  // reads on. The other never does, as a caller gone without a word: the program ends as on a
+  // hang-up once the terminal has taken nothing for a minute.
+  std::unique_ptr<PtySession> paused = Start();
+  std::unique_ptr<PtySession> gone = Start();
+  for (PtySession* session : {paused.get(), gone.get()}) {
+    ASSERT_TRUE(WalkTo(*session, Article.Keys));
+    ASSERT_TRUE(FillTerminal(*session)) << "the terminal never filled";
+  }
+  const long long filled = HostClock::NowMilliseconds();
+  usleep(30 * 1000 * 1000);
+
+  EXPECT_TRUE(ShowsScreenAfter(*paused, Article.Keys));
+  paused->Type(KeyBytes("PgDn"));
+  EXPECT_TRUE(ShowsScreenAfter(*paused, std::string(Article.Keys) + " PgDn"));
+
+  const int status = gone->WaitForExitUnread(60000);
+  const long long took = HostClock::NowMilliseconds() - filled;
+  EXPECT_TRUE(ExitedWith(status, 128 + SIGHUP)) << status;
+  EXPECT_GT(took, 55000);
+  EXPECT_LT(took, 75000);
+  ::testing::Test::RecordProperty("GivenUpAfterMilliseconds", std::to_string(took));
+
+  std::string keys = std::string(Article.Keys) + " PgDn";
+  for (int back = 0; back < 2; back++) {  // to the list, to the menu
+    paused->Type(KeyBytes("Esc"));
+    keys += " Esc";
+    EXPECT_TRUE(ShowsScreenAfter(*paused, keys));
+  }
+  paused->Type(KeyBytes("Esc"));
+  EXPECT_TRUE(ExitedWith(paused->WaitForExit(), 0));
+  ExpectTerminalHandedBack(*paused);
 }
 
 TEST_F(ProgramInTerminal, AStopHandsTheTerminalBackAndAResumeRepaintsWhereItWas) {
@@ -608,3 +649,60 @@ TEST_F(ProgramInTerminal, AnswersToTheStartQuestionNeverReachTheShellAfterAQuick
 }
 
 }  // namespace
+
+namespace {
+
+// Floods the sessions' terminals with the bytes from their start on, all at once and as fast as
+// each terminal takes them, reading what the programs show meanwhile; the sessions that had not
+// taken all the bytes within the time.
+std::vector<std::size_t> Flood(std::vector<std::unique_ptr<PtySession>>& sessions,
+                               const std::string& bytes, int milliseconds) {
+  const long long deadline = HostClock::NowMilliseconds() + milliseconds;
+  std::vector<std::size_t> typed(sessions.size(), 0);
+  std::vector<std::size_t> behind;
+  for (bool done = false; !done && HostClock::NowMilliseconds() < deadline;) {
+    done = true;
+    for (std::size_t i = 0; i < sessions.size(); i++) {
+      if (typed[i] == bytes.size()) continue;
+      typed[i] += sessions[i]->TypeWhatFits(std::string_view(bytes).substr(typed[i]));
+      sessions[i]->WaitFor([](const Emulator&) { return false; }, 0);
+      done = done && typed[i] == bytes.size();
+    }
+  }
+  for (std::size_t i = 0; i < sessions.size(); i++) {
+    if (typed[i] < bytes.size()) behind.push_back(i);
+  }
+  return behind;
+}
+
+}  // namespace
+
+TEST_F(ProgramInTerminal, AFloodOfCtrlSAtTheStartFreezesNothing) {
+  // Ctrl-S typed while the terminal still has its flow control on (the program not yet in its
+  // modes) stops the terminal's output; once flow control is off, no Ctrl-Q can start it again.
+  // Many starts at once, each flooded from its first moment: every one must take the whole
+  // flood, reach its menu, take Escape and end.
+  constexpr int Starts = 15;
+  constexpr int Rounds = 3;
+  // Keys the menu takes for no key, Ctrl-S among them, enough to fill the terminal's input: a
+  // letter, and Ctrl-D, which ends a line while the terminal still edits them (so that its
+  // input fills up, and a Ctrl-S behind is seen ahead of its turn).
+  std::string flood;
+  while (flood.size() < 200000)
+    flood += std::string(31, 'x') + "\x04" + std::string(31, 'x') + "\x13";
+  for (int round = 0; round < Rounds; round++) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<std::unique_ptr<PtySession>> sessions;
+    for (int i = 0; i < Starts; i++) sessions.push_back(Start());
+    ASSERT_EQ(Flood(sessions, flood, 30000), std::vector<std::size_t>())
+        << "they stopped taking keys";
+    for (std::size_t i = 0; i < sessions.size(); i++) {
+      SCOPED_TRACE("start " + std::to_string(i));
+      PtySession& session = *sessions[i];
+      EXPECT_TRUE(ShowsScreenAfter(session, "")) << ScreenText(session.Screen());
+      session.Type("\x1b");
+      EXPECT_TRUE(ExitedWith(session.WaitForExit(10000), 0));
+      ExpectTerminalHandedBack(session);
+    }
+  }
+}

@@ -16,18 +16,23 @@
 struct Caller {
   std::string Marker;  // the marker asked for and this process's id: no other run's caller has it
   std::unique_ptr<PtySession> Session;
+  std::size_t Answered = 0;  // how much of what the reader sent AnswerAsATerminal has looked at
 };
 
-// Starts ssh for a caller with the marker on a terminal of its own; the variables (NAME=value)
-// are set in its environment and sent to the server (ssh's SendEnv). The marker is made this
-// process's own, so that the runs of other suites on the machine (plain and sanitized at once)
-// are never taken for this one's.
+// Starts ssh for a caller with the marker (made this process's own) on a terminal of its own; the
+// variables (NAME=value) are set in its environment and sent to the server (ssh's SendEnv).
 Caller Call(const SshServer& server, const std::string& marker,
             const std::vector<std::string>& sent = {});
 
-// Waits until each caller's terminal shows what the headless host shows after the keys.
+// Answers what the reader asked the caller's terminal since the last look, as xterm does: the
+// cursor position (where the UTF-8 probe leaves it) and the device attributes. The test's
+// terminal answers nothing by itself.
+void AnswerAsATerminal(Caller& caller);
+
+// Waits until each caller's terminal shows what the headless host shows after the keys; the
+// terminals answer the reader's questions meanwhile when answering.
 ::testing::AssertionResult AllShow(std::vector<Caller>& callers, const std::string& keys,
-                                   int timeoutMilliseconds);
+                                   int timeoutMilliseconds, bool answering = false);
 
 // Types the key (a name as Navigation.h knows it) on every caller's terminal.
 void TypeAll(std::vector<Caller>& callers, const std::string& key);

@@ -3,6 +3,7 @@
 // folder gone), a stop and resume with its reader, the arguments it passes on, --help, --version;
 // a copy of the reader that fails, the folders a killed zol leaves and the next one removes, and
 // the keys and signals that come while it sets up.
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +42,7 @@ struct ZolRun {
   bool AsNobody = false;
   long FileSizeLimit = 0;            // in bytes; 0 for none
   std::vector<std::string> Wrapper;  // a tool's command line in front of zol, or none
+  std::string Program = Zol;         // the zol command run
 };
 
 // The entries of a folder, sorted.
@@ -75,12 +78,13 @@ void BecomeNobody() {
   environment.push_back(nullptr);
   std::vector<char*> arguments;
   for (const std::string& word : run.Wrapper) arguments.push_back(const_cast<char*>(word.c_str()));
-  arguments.push_back(const_cast<char*>(run.Wrapper.empty() ? "zol" : Zol));
+  arguments.push_back(const_cast<char*>(run.Wrapper.empty() ? "zol" : run.Program.c_str()));
   for (const std::string& argument : run.Arguments) {
     arguments.push_back(const_cast<char*>(argument.c_str()));
   }
   arguments.push_back(nullptr);
-  execve(run.Wrapper.empty() ? Zol : run.Wrapper[0].c_str(), arguments.data(), environment.data());
+  const std::string& program = run.Wrapper.empty() ? run.Program : run.Wrapper[0];
+  execve(program.c_str(), arguments.data(), environment.data());
   _exit(127);
 }
 
@@ -461,6 +465,121 @@ TEST(LauncherTest, AnEndSignalDuringTheSetUpEndsItWithTheSignalsCode) {
     ASSERT_EQ(RunFoldersIn(temporary.Path()).size(), 1u) << "no folder in the making";
     kill(zol, each.Signal);
     EXPECT_EQ(ExitCode(*session), 128 + each.Signal);
+    EXPECT_TRUE(Entries(temporary.Path()).empty());
+  }
+}
+
+namespace {
+
+// Starts zol with nothing but the environment's TMPDIR, its input from /dev/null (the reader
+// ends at once: it needs a terminal), and what it writes to the error output into the file.
+pid_t StartZolWithoutTerminal(const std::string& temporary, const std::string& errors) {
+  const pid_t zol = fork();
+  if (zol != 0) return zol;
+  const int null = open("/dev/null", O_RDWR);
+  const int log = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (null < 0 || log < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || dup2(log, 2) < 0) _exit(120);
+  const std::string variable = "TMPDIR=" + temporary;
+  char* environment[] = {const_cast<char*>(variable.c_str()),
+                         const_cast<char*>("ASAN_OPTIONS=detect_leaks=0"), nullptr};
+  char* arguments[] = {const_cast<char*>("zol"), nullptr};
+  execve(Zol, arguments, environment);
+  _exit(127);
+}
+
+// The text of a file.
+std::string TextOf(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// Many callers of one account start zol at the same moment, as on a board: each one's sweep of
+// leftovers sees the others' folders in the making, and must neither take them nor fail its own.
+// Every zol gets its folder and passes on its reader's end (it needs a terminal: 1, and its own
+// message), and nothing is left.
+TEST(LauncherTest, ManyStartingAtOnceAllGetARunFolder) {
+  constexpr int Together = 30;
+  constexpr int Rounds = 30;
+  const Workspace temporary;
+  const Workspace logs;
+  int failures = 0;
+  for (int round = 0; round < Rounds && failures == 0; round++) {
+    std::vector<pid_t> started;
+    for (int i = 0; i < Together; i++) {
+      started.push_back(StartZolWithoutTerminal(temporary.Path(), logs.PathOf(std::to_string(i))));
+    }
+    for (std::size_t i = 0; i < started.size(); i++) {
+      int status = 0;
+      ASSERT_EQ(waitpid(started[i], &status, 0), started[i]);
+      const std::string said = TextOf(logs.PathOf(std::to_string(i)));
+      const bool readersEnd = WIFEXITED(status) && WEXITSTATUS(status) == 1 &&
+                              said.find("needs a terminal") != std::string::npos &&
+                              said.find("run folder") == std::string::npos;
+      if (!readersEnd) failures++;
+      EXPECT_TRUE(readersEnd) << "round " << round << ": " << status << ": " << said;
+    }
+  }
+  EXPECT_TRUE(Entries(temporary.Path()).empty());
+}
+
+// An installed reader that is a link (relative, as a packager's or an administrator's would be)
+// is put into the run folder as the file it names: the reader starts, and the run folder holds a
+// plain file, which the next run's sweep can take should this zol be killed.
+TEST(LauncherTest, AReaderInstalledAsALinkIsRunAsItsFile) {
+  const Workspace install;
+  fs::create_directories(install.PathOf("bin"));
+  fs::create_directories(install.PathOf("lib/zol"));
+  fs::create_directories(install.PathOf("share/zol"));
+  fs::copy_file(Zol, install.PathOf("bin/zol"));
+  fs::copy_file(ZOL_TEST_PREFIX "/usr/lib/zol/Zol-05.Exe", install.PathOf("share/zol/Zol-05.Exe"));
+  fs::create_symlink("../../share/zol/Zol-05.Exe", install.PathOf("lib/zol/Zol-05.Exe"));
+  const Workspace temporary;
+  ZolRun run;
+  run.Environment = {"TMPDIR=" + temporary.Path()};
+  run.Program = install.PathOf("bin/zol");
+  const std::unique_ptr<PtySession> session = StartZol(run);
+  ASSERT_TRUE(ShowsScreenAfter(*session, "", "", BootMilliseconds))
+      << ScreenText(session->Screen());
+  const std::vector<std::string> folders = RunFoldersIn(temporary.Path());
+  ASSERT_EQ(folders.size(), 1u);
+  struct stat placed {};
+  ASSERT_EQ(lstat((folders[0] + "/Zol-05.Exe").c_str(), &placed), 0);
+  EXPECT_TRUE(S_ISREG(placed.st_mode));
+  session->Type(KeyBytes("Esc"));
+  EXPECT_EQ(ExitCode(*session), 0);
+  EXPECT_TRUE(Entries(temporary.Path()).empty());
+}
+
+// A start that fails says so as printable text only, whatever the caller's TMPDIR holds (it
+// would set the window's title and clear the screen), and leaves no run folder, even where the
+// descriptors ran out.
+TEST(LauncherTest, AFailedStartIsToldPrintablyAndLeavesNothing) {
+  const Workspace temporary;
+  const struct {
+    const char* Name;
+    std::string TemporaryFolder;
+    long OpenFileLimit;
+    const char* Shown;
+  } cases[] = {
+      {"a TMPDIR with escape sequences", "/nonexistent\x1b]0;PWNED\a\x1b[2J", 0,
+       "zol: cannot make a run folder in /nonexistent?]0;PWNED??[2J: No such file"},
+      {"four descriptors", temporary.Path(), 4, nullptr},  // the reader cannot even load
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.Name);
+    ZolRun run;
+    run.Environment = {"TMPDIR=" + each.TemporaryFolder};
+    Launch launch;
+    launch.OpenFileLimit = each.OpenFileLimit;
+    PtySession session([run] { BecomeZol(run); }, launch);
+    EXPECT_NE(ExitCode(session), 0);
+    if (each.Shown != nullptr) {
+      EXPECT_TRUE(ShowsWrapped(session.Screen(), each.Shown)) << ScreenText(session.Screen());
+    }
+    EXPECT_EQ(session.Sent().find("\x1b]"), std::string::npos);
+    EXPECT_EQ(session.Sent().find("\x1b[2J"), std::string::npos);
     EXPECT_TRUE(Entries(temporary.Path()).empty());
   }
 }

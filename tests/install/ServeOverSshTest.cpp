@@ -140,6 +140,63 @@ TEST(ServeOverSshTest, AStalledCallersSessionEndsWithinTheKeepalive) {
   EXPECT_FALSE(fs::exists(runFolder));
 }
 
+// A caller whose side stops in an article whose cells blink, with the serving page's own
+// settings: the reader goes on sending the blink, which sshd takes into buffers of megabytes,
+// and sshd's keepalive asks nothing while output flows. The reader asks the terminal after a
+// while without a word from it; a terminal that answered before and now answers nothing is a
+// caller gone, and the reader ends as on a hang-up, after which the keepalive closes the
+// connection. A caller in the same article who only reads, its terminal answering, stays.
+TEST(ServeOverSshTest, AStalledCallerInABlinkingArticleIsGoneWithinTwoMinutes) {
+  if (!SshServer::Available()) GTEST_SKIP() << "no OpenSSH server and client";
+  constexpr int WithinMilliseconds = 120000;
+  SshServer server(ZOL_TEST_PREFIX "/usr/bin/zol");
+  std::vector<Caller> callers;
+  callers.push_back(Call(server, "stalled-in-an-article"));
+  callers.push_back(Call(server, "reading-an-article"));
+  ASSERT_TRUE(AllShow(callers, "", StepMilliseconds, true)) << server.Log();
+  TypeAll(callers, "Enter");
+  ASSERT_TRUE(AllShow(callers, "Enter", StepMilliseconds, true));
+  TypeAll(callers, "Enter");  // the first article, whose cells blink
+  ASSERT_TRUE(AllShow(callers, "Enter Enter", StepMilliseconds, true));
+  const std::vector<pid_t> stalled = ServingProcesses(server, callers[0]);
+  ASSERT_FALSE(stalled.empty());
+  const pid_t reader = server.Reader(callers[0].Marker);
+  const std::string runFolder = FolderOf(reader);
+
+  callers[0].Session->Signal(SIGSTOP);
+  const long long stoppedAt = NowMs();
+  long long readerEnded = -1;
+  std::vector<Caller> reading;
+  reading.push_back(std::move(callers[1]));
+  while (!AllGone(stalled) && NowMs() - stoppedAt < WithinMilliseconds + 30000) {
+    if (readerEnded < 0 && !Alive(reader)) readerEnded = NowMs() - stoppedAt;
+    reading[0].Session->WaitFor(
+        [&reading](const Emulator&) {
+          AnswerAsATerminal(reading[0]);
+          return false;
+        },
+        500);
+  }
+  const long long took = NowMs() - stoppedAt;
+  callers[0].Session->Signal(SIGKILL);
+  EXPECT_TRUE(AllGone(stalled)) << "a stalled caller's session still runs after " << took << " ms";
+  EXPECT_LT(took, WithinMilliseconds);
+  std::cout << "a caller stalled in a blinking article was gone " << took
+            << " ms after its side stopped, its reader after " << readerEnded << " ms\n";
+  EXPECT_FALSE(fs::exists(runFolder));
+
+  EXPECT_FALSE(ServingProcesses(server, reading[0]).empty()) << "a reading caller was dropped";
+  std::string keys = "Enter Enter";
+  for (const char* key : {"Esc", "Esc"}) {  // back to the list, back to the menu
+    TypeAll(reading, key);
+    keys += std::string(" ") + key;
+    ASSERT_TRUE(AllShow(reading, keys, StepMilliseconds, true));
+  }
+  TypeAll(reading, "Esc");
+  const int status = reading[0].Session->WaitForExit(StepMilliseconds);
+  EXPECT_TRUE(status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 // A session in which nothing happens for the serving page's ChannelTimeout (here 5 s, time enough
 // for a reader to start on a busy machine) is closed; one whose caller types goes on.
 TEST(ServeOverSshTest, AnIdleSessionIsClosedAndABusyOneGoesOn) {

@@ -112,6 +112,22 @@ std::string Changed(const std::vector<std::string>& lines, const SshServer::Chan
   return text.str();
 }
 
+// The serving page's ForceCommand (its shell's command line, exec and all) with this server's
+// command in place of the installed zol; throws when the page has none.
+std::string ForcedCommand(const std::vector<std::string>& account, const std::string& command) {
+  const std::string keyword = "ForceCommand ";
+  const std::string installed = "/usr/local/bin/zol";
+  for (const std::string& line : account) {
+    const std::size_t start = line.find_first_not_of(' ');
+    if (line.compare(start, keyword.size(), keyword) != 0) continue;
+    std::string value = line.substr(start + keyword.size());
+    const std::size_t at = value.find(installed);
+    if (at == std::string::npos) break;
+    return value.replace(at, installed.size(), command);
+  }
+  throw std::runtime_error("the serving page forces no " + installed);
+}
+
 // The configuration: the server's own (its address, keys, no PAM, the caller's environment
 // accepted whole, as a careless global section would, for the serving page's account block to
 // narrow), then the serving page's settings for the whole server and for the callers' account, this
@@ -122,14 +138,15 @@ std::string Changed(const std::vector<std::string>& lines, const SshServer::Chan
 std::string Configuration(const std::string& folder, int port, const std::string& command,
                           const std::string& runFolders, const std::string& user,
                           SshServer::Changes changes) {
+  const std::vector<std::string> account = ServingPageBlock("Match");
   changes.insert(changes.begin(), {{"MaxStartups", "400"},
                                    {"PerSourceMaxStartups", "none"},
                                    {"LoginGraceTime", "120"},
                                    {"Match", "User " + user},
-                                   {"ForceCommand", command}});
+                                   {"ForceCommand", ForcedCommand(account, command)}});
   std::vector<bool> made(changes.size(), false);
-  const std::string settings = Changed(ServingPageBlock("MaxStartups"), changes, made) +
-                               Changed(ServingPageBlock("Match"), changes, made);
+  const std::string settings =
+      Changed(ServingPageBlock("MaxStartups"), changes, made) + Changed(account, changes, made);
   for (std::size_t i = 0; i < changes.size(); i++) {
     if (!made[i]) throw std::runtime_error("the serving page does not set " + changes[i].first);
   }

@@ -166,6 +166,15 @@ void PtySession::Type(std::string_view bytes) {
   }
 }
 
+std::size_t PtySession::TypeWhatFits(std::string_view bytes) {
+  const int flags = fcntl(master_, F_GETFL);
+  fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+  const ssize_t taken = write(master_, bytes.data(), bytes.size());
+  fcntl(master_, F_SETFL, flags);
+  if (taken < 0 && errno != EAGAIN) throw std::runtime_error("cannot type");
+  return taken > 0 ? static_cast<std::size_t>(taken) : 0;
+}
+
 void PtySession::Signal(int signal) {
   kill(child_, signal);
 }

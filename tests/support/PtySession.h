@@ -48,6 +48,8 @@ class PtySession {
 
   // Types bytes on the terminal.
   void Type(std::string_view bytes);
+  // Types what of the bytes the terminal takes at once, as a flood would; how many it took.
+  std::size_t TypeWhatFits(std::string_view bytes);
   // Sends a signal to the program.
   void Signal(int signal);
   // Changes the terminal's size; the kernel tells the program with SIGWINCH.

@@ -17,10 +17,11 @@ constexpr int FrameTimeoutMilliseconds = 30000;
 // host lets the program draw before it shows the screen unasked.
 constexpr int PauseMilliseconds = 100;
 
-// One read or write the trace shows.
+// One read or write the trace shows (strace -y: each descriptor with its file's path).
 struct Call {
   bool Write = false;
   int Descriptor = -1;
+  bool Terminal = false;  // the descriptor is of a terminal (any of them: the program's own too)
   long Result = -1;
   std::string Bytes;
 };
@@ -42,7 +43,11 @@ bool ParseCall(const std::string& line, Call& call) {
   } else {
     return false;
   }
-  call.Descriptor = std::stoi(line.substr(at));
+  std::size_t digits = 0;
+  call.Descriptor = std::stoi(line.substr(at), &digits);
+  const std::string pseudoTerminal =
+      "<\\x2f\\x64\\x65\\x76\\x2f\\x70\\x74\\x73\\x2f";  // </dev/pts/ as -xx has it
+  call.Terminal = line.compare(at + digits, pseudoTerminal.size(), pseudoTerminal) == 0;
   const std::size_t quote = line.find('"', at);
   const std::size_t equals = line.rfind(" = ");  // strace pads the result to a column
   if (equals == std::string::npos) return false;
@@ -66,7 +71,7 @@ std::vector<std::vector<std::string>> GroupWrites(const std::vector<Call>& calls
   for (const Call& call : calls) {
     if (!call.Write && call.Descriptor == 0 && call.Result > 0) {
       if (++read > reads - keys) groups.emplace_back();
-    } else if (call.Write && call.Descriptor == 1) {
+    } else if (call.Write && call.Terminal && call.Descriptor != 2) {
       groups.back().push_back(call.Bytes);
     }
   }
@@ -98,9 +103,10 @@ TracedTour RunTracedTour(const std::string& folder, const std::vector<std::strin
   const std::string log = folder + "/write.trace";
   const auto traced = [&]() {
     if (chdir(folder.c_str()) != 0) _exit(126);
-    const char* const arguments[] = {"strace",    "-qq",          "-e",      "trace=read,write",
-                                     "-xx",       "-s",           "8388608", "-o",
-                                     log.c_str(), "./Zol-05.Exe", nullptr};
+    // -y names each descriptor's file: the program writes to its terminal through one of its own.
+    const char* const arguments[] = {"strace",       "-qq",  "-y",      "-e", "trace=read,write",
+                                     "-xx",          "-s",   "8388608", "-o", log.c_str(),
+                                     "./Zol-05.Exe", nullptr};
     std::vector<char*> variables;
     for (const std::string& variable : environment) {
       variables.push_back(const_cast<char*>(variable.c_str()));

@@ -74,12 +74,14 @@ void TerminalHost::SetClosingNote(std::string_view note) {
 bool TerminalHost::Start() {
   if (tcgetattr(input_, &original_) != 0) return false;
   if (!InstallSignalHandlers(input_, original_, std::string_view())) return false;
-  endOutput_.Open(output_);
+  terminalOutput_.Open(output_);
   UpdateSize();
   const termios raw = RawModes(original_);
   if (tcsetattr(input_, TCSANOW, &raw) != 0) return false;
+  RestartOutput(output_);
   AskForTheLastRow();
   blinkEpoch_ = NowMilliseconds();
+  stallWatch_.Start(blinkEpoch_);
   presenter_.Invalidate();
   nextDrawingFrameAt_ = blinkEpoch_ + ProgressFrameMilliseconds;
   Dos::SetPacedRunEdge([](void* host) { static_cast<TerminalHost*>(host)->PresentWhileDrawing(); },
@@ -125,6 +127,7 @@ void TerminalHost::WaitForKey() {
     FlushEscapeIfDue(now);
     ReleaseHeldKey();
     if (blinking_ && !tooSmall_ && BlinkVisibleAt(now) != blinkVisibleShown_) Present();
+    WatchForStall(NowMilliseconds());
   }
   nextDrawingFrameAt_ = NowMilliseconds() + ProgressFrameMilliseconds;  // the drawing begins
 }
@@ -157,12 +160,12 @@ void TerminalHost::PresentWhileDrawing() {
 void TerminalHost::EndProgram(int exitCode) {
   if (tooSmall_) {
     // The notice stays; the shell goes on under it.
-    WriteAll(output_, presenter_.Sequences().Restore.View());
-    WriteAll(output_, "\r\n");
+    Write(presenter_.Sequences().Restore.View());
+    Write("\r\n");
   } else {
-    WriteAll(output_, presenter_.PresentLast(FrameToShow()));
+    Write(presenter_.PresentLast(FrameToShow()));
   }
-  WriteAll(output_, sizeBack_.View());
+  Write(sizeBack_.View());
   AwaitAnswersStillDue();
   DiscardAnswersLeft();
   RestoreModes();
@@ -172,12 +175,21 @@ void TerminalHost::EndProgram(int exitCode) {
 }
 
 void TerminalHost::AwaitAnswersStillDue() {
-  if (askedAt_ >= 0) ReadAnswersUntil(askedAt_ + AnswersAtTheEndMilliseconds);
+  long long deadline = askedAt_ >= 0 ? askedAt_ + AnswersAtTheEndMilliseconds : -1;
+  if (stallWatch_.Awaiting()) {
+    const long long watchDeadline = stallWatch_.AskedAt() + AnswersAtTheEndMilliseconds;
+    if (watchDeadline > deadline) deadline = watchDeadline;
+  }
+  if (deadline >= 0) ReadAnswersUntil(deadline);
+}
+
+bool TerminalHost::AnswersOutstanding() const {
+  return (askedAt_ >= 0 && !answers_.Complete()) || stallWatch_.Awaiting();
 }
 
 bool TerminalHost::ReadAnswersUntil(long long deadline) {
   pollfd watched{input_, POLLIN, 0};
-  while (!answers_.Complete()) {
+  while (AnswersOutstanding()) {
     const long long left = deadline - NowMilliseconds();
     if (left <= 0) break;
     const int ready = poll(&watched, 1, static_cast<int>(left));
@@ -188,12 +200,12 @@ bool TerminalHost::ReadAnswersUntil(long long deadline) {
 }
 
 void TerminalHost::DiscardAnswersLeft() {
-  if (askedAt_ >= 0 && !answers_.Complete()) tcflush(input_, TCIFLUSH);
+  if (AnswersOutstanding()) tcflush(input_, TCIFLUSH);
 }
 
 void TerminalHost::RestoreModes() {
   tcsetattr(input_, TCSANOW, &original_);
-  if (closingNote_.Size() > 0) WriteAll(output_, closingNote_.View());
+  if (closingNote_.Size() > 0) Write(closingNote_.View());
 }
 
 void TerminalHost::PrepareCrashReset() {
@@ -252,12 +264,14 @@ bool TerminalHost::ReadInput() {
   const long long now = NowMilliseconds();
   for (ssize_t i = 0; i < count; i++) Deliver(decoder_.Feed(static_cast<std::uint8_t>(bytes[i])));
   lastByteAt_ = now;
+  stallWatch_.Heard(now);
   return true;
 }
 
 void TerminalHost::Deliver(const DecodedKeys& keys) {
   answers_.Note(keys.Answers);
   answers_.NoteColour(keys.Colour);
+  if ((keys.Answers & AnsweredAttributes) != 0) stallWatch_.Answered();
   if (tooSmall_) return;  // the user cannot see what the keys would do
   for (int i = 0; i < keys.Count; i++) {
     if (i == 0 && heldCount_ == 0) {
@@ -276,7 +290,27 @@ void TerminalHost::ReleaseHeldKey() {
 }
 
 bool TerminalHost::AnswersDue(long long now) const {
-  return askedAt_ >= 0 && !answers_.Complete() && now - askedAt_ < AnswersDueMilliseconds;
+  const bool startAnswersDue =
+      askedAt_ >= 0 && !answers_.Complete() && now - askedAt_ < AnswersDueMilliseconds;
+  const bool watchAnswerDue =
+      stallWatch_.Awaiting() && now - stallWatch_.AskedAt() < AnswersDueMilliseconds;
+  return startAnswersDue || watchAnswerDue;
+}
+
+void TerminalHost::WatchForStall(long long now) {
+  switch (stallWatch_.Due(now)) {
+    case StallAction::Ask:
+      // Not a frame: the watch's own question does not count as output to be taken.
+      if (!terminalOutput_.WriteWhileTaken(AttributesQuestion, StalledMilliseconds)) {
+        EndAfterSignal(SIGHUP);
+      }
+      stallWatch_.Asked(now);
+      break;
+    case StallAction::HangUp:
+      EndAfterSignal(SIGHUP);
+    case StallAction::None:
+      break;
+  }
 }
 
 int TerminalHost::EscapeTimeout(long long now) const {
@@ -290,6 +324,8 @@ void TerminalHost::FlushEscapeIfDue(long long now) {
 int TerminalHost::NextTimeout(long long now) const {
   long long timeout = -1;
   if (decoder_.Pending()) timeout = lastByteAt_ + EscapeTimeout(now) - now;
+  const long long watchDue = stallWatch_.NextDueAt();
+  if (watchDue >= 0 && (timeout < 0 || watchDue - now < timeout)) timeout = watchDue - now;
   if (blinking_ && !tooSmall_) {
     // The VGA's clock; the terminal shows its own cursor, which needs no phases of ours.
     const long long untilNextPhase = Vga::UntilNextPhase(now - blinkEpoch_, true, false);
@@ -326,7 +362,7 @@ void TerminalHost::UpdateSize() {
 void TerminalHost::AskForTheLastRow() {
   if (!leavesRowOut_) return;
   askedColumns_ = columns_;
-  WriteAll(output_, SizeRequest(columns_, Pc::ScreenRows).View());
+  Write(SizeRequest(columns_, Pc::ScreenRows).View());
 }
 
 ScreenFrame TerminalHost::FrameToShow() {
@@ -341,15 +377,15 @@ void TerminalHost::WriteRowNote(bool afterSignal) {
       "This terminal has 24 rows: each of the magazine's screens was shown without the one of "
       "its 25 rows that held the least. A terminal of 80x25 shows them whole.\n";
   if (afterSignal) {
-    endOutput_.Write(note, EndWriteMilliseconds);  // the terminal, which may have stopped reading
+    terminalOutput_.Write(note, EndWriteMilliseconds);  // the terminal, which may have stopped reading
   } else {
     WriteAll(STDERR_FILENO, note);
   }
 }
 
 void TerminalHost::Suspend() {
-  WriteAll(output_, presenter_.Sequences().Restore.View());
-  WriteAll(output_, presenter_.Sequences().BelowPicture.View());
+  Write(presenter_.Sequences().Restore.View());
+  Write(presenter_.Sequences().BelowPicture.View());
   tcsetattr(input_, TCSANOW, &original_);
   StopAsSuspended();
   Pending.Continue = 0;  // the continue that woke the process is answered here
@@ -359,6 +395,8 @@ void TerminalHost::Suspend() {
 void TerminalHost::Resume() {
   const termios raw = RawModes(original_);
   tcsetattr(input_, TCSANOW, &raw);
+  RestartOutput(output_);
+  stallWatch_.Heard(NowMilliseconds());  // continued by its user, who is there
   UpdateSize();
   AskForTheLastRow();
   presenter_.Invalidate();
@@ -371,18 +409,20 @@ void TerminalHost::EndAfterSignal(int signal) {
   reset.Append(presenter_.Sequences().BelowPicture.View());
   reset.Append(sizeBack_.View());
   const long long deadline = NowMilliseconds() + EndWriteMilliseconds;
-  endOutput_.Write(reset.View(), EndWriteMilliseconds);
+  terminalOutput_.Write(reset.View(), EndWriteMilliseconds);
   DiscardAnswersLeft();  // no wait for them: nothing on this way out may wait
   tcsetattr(input_, TCSANOW, &original_);
   const long long left = deadline - NowMilliseconds();
   if (closingNote_.Size() > 0 && left > 0)
-    endOutput_.Write(closingNote_.View(), static_cast<int>(left));
+    terminalOutput_.Write(closingNote_.View(), static_cast<int>(left));
   if (NowMilliseconds() < deadline) WriteRowNote(true);
   std::_Exit(ExitCodeAfterSignal(signal));
 }
 
 void TerminalHost::Write(std::string_view bytes) {
-  if (!WriteAll(output_, bytes)) EndAfterSignal(SIGHUP);
+  // A terminal that takes nothing for long is a caller gone without a word: ended as a hang-up.
+  if (!terminalOutput_.WriteWhileTaken(bytes, StalledMilliseconds)) EndAfterSignal(SIGHUP);
+  if (!bytes.empty()) stallWatch_.Sent(NowMilliseconds());
 }
 
 }  // namespace Terminal

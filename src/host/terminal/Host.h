@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/terminal/StallWatch.h"
 #include "host/terminal/Writes.h"
 #include "platform/Pc.h"
 #include "vt/Capabilities.h"
@@ -81,9 +82,14 @@ class TerminalHost final : public Pc::Host {
   void Deliver(const DecodedKeys& keys);
   // Gives the program the next key held back, when it has none waiting.
   void ReleaseHeldKey();
-  // True while the start-up question's answers may still come: asked, the device attributes not
-  // yet come, and not long ago.
+  // True while the start-up question's answers may still come (asked, the device attributes not
+  // yet come, and not long ago), or the stall watch's answer, from a terminal that reads.
   bool AnswersDue(long long now) const;
+  // True while a question's answers are still awaited at all, the start's or the stall watch's.
+  bool AnswersOutstanding() const;
+  // Asks the terminal whether it is still there, or ends the program as a hang-up when it has
+  // not answered, as the stall watch says.
+  void WatchForStall(long long now);
   // How long a lone Escape (or a cut-short sequence) waits for what follows: longer while
   // answers are due, whose ESC may come alone.
   int EscapeTimeout(long long now) const;
@@ -119,12 +125,13 @@ class TerminalHost final : public Pc::Host {
   void RestoreModes();
   // What the crash handler writes: the terminal handed back, the cursor under the picture.
   void PrepareCrashReset();
-  // Writes to the terminal; a terminal that has gone ends the program as a hang-up.
+  // Writes to the terminal; a terminal that has gone, or has taken nothing for long, ends the
+  // program as a hang-up.
   void Write(std::string_view bytes);
 
   int input_;
   int output_;
-  UnblockedOutput endOutput_;  // the terminal as the end after a signal writes to it
+  UnblockedOutput terminalOutput_;  // the terminal as the host writes to it
   termios original_{};
   KeyStrings keyStrings_;
   Presenter presenter_;
@@ -147,6 +154,7 @@ class TerminalHost final : public Pc::Host {
   static constexpr int HeldCapacity = 8;
   Pc::KeyStroke held_[HeldCapacity] = {};  // keys held back, the next first
   int heldCount_ = 0;
+  StallWatch stallWatch_;   // whether the terminal's far end still reads
   StartAnswers answers_;    // what the terminal answered at start
   long long askedAt_ = -1;  // when the question went out; -1 when it did not
 };

@@ -15,3 +15,12 @@ termios RawModes(const termios& original) {
 }
 
 }  // namespace Terminal
+
+namespace Terminal {
+
+void RestartOutput(int fd) {
+  tcflow(fd, TCOOFF);
+  tcflow(fd, TCOON);
+}
+
+}  // namespace Terminal

@@ -11,3 +11,13 @@ namespace Terminal {
 termios RawModes(const termios& original);
 
 }  // namespace Terminal
+
+namespace Terminal {
+
+// Starts the terminal's output again where it was stopped: a Ctrl-S that came while the
+// terminal still had flow control on (before the raw modes, or seen ahead of its turn in a flood
+// as they were set) stops it, and once flow control is off no Ctrl-Q can start it. Turning it
+// off and on by hand clears a stop of either kind. Async-signal-safe.
+void RestartOutput(int fd);
+
+}  // namespace Terminal

@@ -1,4 +1,5 @@
-// Whole writes to the terminal, and the ways out's writes that never wait long.
+// Whole writes to the terminal that give up on one that stopped taking them, and the ways out's
+// writes that never wait long.
 #include "host/terminal/Writes.h"
 
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 
 #include "host/HostClock.h"
+#include "host/terminal/Modes.h"
 
 namespace Terminal {
 
@@ -16,6 +18,10 @@ namespace {
 
 // The hosts' clock reads clock_gettime alone, which is async-signal-safe.
 using HostClock::NowMilliseconds;
+
+// How long a frame's write waits for a terminal that takes nothing before it starts the
+// terminal's output again.
+constexpr int RestartAfterMilliseconds = 1000;
 
 // Writes to a non-blocking descriptor until the deadline; false when not everything went.
 bool WriteUntil(int fd, const char* bytes, std::size_t count, long long deadline) {
@@ -36,27 +42,31 @@ bool WriteUntil(int fd, const char* bytes, std::size_t count, long long deadline
   return true;
 }
 
-}  // namespace
-
-bool WriteAll(int fd, std::string_view bytes) {
-  const char* next = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t written = write(fd, next, left);
+// Writes to a non-blocking descriptor as long as it takes bytes; false when it took none for the
+// milliseconds given, or failed.
+bool WriteWhileProgressing(int fd, const char* bytes, std::size_t count, int stalledMilliseconds) {
+  long long lastTaken = NowMilliseconds();
+  while (count > 0) {
+    const ssize_t written = write(fd, bytes, count);
     if (written > 0) {
-      next += written;
-      left -= static_cast<std::size_t>(written);
-    } else if (written < 0 && errno == EAGAIN) {
-      pollfd ready{fd, POLLOUT, 0};  // someone made the terminal non-blocking: wait for room
-      poll(&ready, 1, -1);
-    } else if (written < 0 && errno == EINTR) {
+      bytes += written;
+      count -= static_cast<std::size_t>(written);
+      lastTaken = NowMilliseconds();
       continue;
-    } else {
-      return false;
     }
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno != EAGAIN) return false;
+    const long long left = lastTaken + stalledMilliseconds - NowMilliseconds();
+    if (left <= 0) return false;
+    pollfd ready{fd, POLLOUT, 0};
+    const int wait =
+        left < RestartAfterMilliseconds ? static_cast<int>(left) : RestartAfterMilliseconds;
+    if (poll(&ready, 1, wait) == 0) RestartOutput(fd);
   }
   return true;
 }
+
+}  // namespace
 
 void UnblockedOutput::Open(int fd) {
   shared_ = fd;
@@ -72,15 +82,36 @@ void UnblockedOutput::Open(int fd) {
   }
 }
 
+int UnblockedOutput::Acquire(int& flags) const {
+  flags = -1;
+  if (own_ >= 0) return own_;
+  if (shared_ < 0) return -1;
+  flags = fcntl(shared_, F_GETFL);
+  if (flags < 0) return -1;
+  fcntl(shared_, F_SETFL, flags | O_NONBLOCK);
+  return shared_;
+}
+
+void UnblockedOutput::Release(int flags) const {
+  if (flags >= 0) fcntl(shared_, F_SETFL, flags);
+}
+
+bool UnblockedOutput::WriteWhileTaken(std::string_view bytes, int stalledMilliseconds) const {
+  int flags = -1;
+  const int fd = Acquire(flags);
+  if (fd < 0) return false;
+  const bool whole = WriteWhileProgressing(fd, bytes.data(), bytes.size(), stalledMilliseconds);
+  Release(flags);
+  return whole;
+}
+
 bool UnblockedOutput::Write(const char* bytes, std::size_t count, int milliseconds) const {
   const long long deadline = NowMilliseconds() + milliseconds;
-  if (own_ >= 0) return WriteUntil(own_, bytes, count, deadline);
-  if (shared_ < 0) return false;
-  const int flags = fcntl(shared_, F_GETFL);
-  if (flags < 0) return false;
-  fcntl(shared_, F_SETFL, flags | O_NONBLOCK);
-  const bool whole = WriteUntil(shared_, bytes, count, deadline);
-  fcntl(shared_, F_SETFL, flags);
+  int flags = -1;
+  const int fd = Acquire(flags);
+  if (fd < 0) return false;
+  const bool whole = WriteUntil(fd, bytes, count, deadline);
+  Release(flags);
   return whole;
 }
 
