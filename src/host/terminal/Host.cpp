@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include "host/ExitCodes.h"
@@ -377,9 +378,10 @@ void TerminalHost::WriteRowNote(bool afterSignal) {
       "This terminal has 24 rows: each of the magazine's screens was shown without the one of "
       "its 25 rows that held the least. A terminal of 80x25 shows them whole.\n";
   if (afterSignal) {
-    terminalOutput_.Write(note, EndWriteMilliseconds);  // the terminal, which may have stopped reading
+    terminalOutput_.Write(note,
+                          EndWriteMilliseconds);  // the terminal, which may have stopped reading
   } else {
-    WriteAll(STDERR_FILENO, note);
+    std::fwrite(note.data(), 1, note.size(), stderr);
   }
 }
 
