@@ -17,6 +17,8 @@ const support = require('./support.js');
 
 // Generous: Orca and a browser under Xvfb on a shared machine.
 const SpeechMs = 45000;
+// How long the menu's words may take to be said at the load before F2 asks for them.
+const FirstWordsMs = 15000;
 
 // The page the browser opens first: it goes to the reader when its window has the keyboard.
 const START = '<!doctype html><title>Zol #5 start</title><script>' +
@@ -123,8 +125,8 @@ async function startScreenReader(folder) {
 
 // Waits until what was said since from matches and the speech has stopped for a while; all of
 // it, or throws with what was said.
-async function hear(reader, from, pattern, what) {
-  if (!await until(() => pattern.test(reader.said(from)), SpeechMs)) {
+async function hear(reader, from, pattern, what, milliseconds = SpeechMs) {
+  if (!await until(() => pattern.test(reader.said(from)), milliseconds)) {
     throw new Error(`Orca never said ${what} (${pattern}); it said:\n${reader.said(from)}`);
   }
   let length = reader.length(), still = Date.now();
@@ -154,10 +156,12 @@ async function walk(browserCommand) {
     const [command, ...args] = browserCommand(folder, `${url}start`);
     const browser = startGroup(command, args, reader.env, path.join(folder, 'browser.log'));
     reader.stops.push(browser.killGroup);
+    // The window by its title: the start page's, or the reader's where the start page has
+    // already gone on to it.
     let window = '';
     await until(() => {
       try {
-        window = execFileSync('xdotool', ['search', '--onlyvisible', '--name', 'Zol #5 start'],
+        window = execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^Zol #5'],
                               { env: reader.env, encoding: 'utf8' }).trim().split('\n')[0];
       } catch (error) {}  // none yet
       return window !== '';
@@ -165,7 +169,15 @@ async function walk(browserCommand) {
     assert.ok(window, 'the browser\'s window never showed');
     execFileSync('xdotool', ['windowfocus', window], { env: reader.env });
     // Orca tells of the page as it loads: the menu's words, as the first key wait brings them.
-    const menu = await hear(reader, from, /back to the prompt/, 'the menu at the load');
+    // Where Orca learns of the load only after the menu came (it sets its live regions anew then,
+    // dropping what they said), F2 reads the screen, as it would for a person who heard nothing.
+    let menu;
+    try {
+      menu = await hear(reader, from, /back to the prompt/, 'the menu at the load', FirstWordsMs);
+    } catch (error) {
+      typeKey(reader.env, 'F2');
+      menu = await hear(reader, from, /back to the prompt/, 'the menu after F2');
+    }
     from = reader.length();
     typeKey(reader.env, 'Down');
     const down = await hear(reader, from, /articles shading, colour, history, tools/,
