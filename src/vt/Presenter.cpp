@@ -259,13 +259,13 @@ void Presenter::EraseBlankRowsBelow(int first) {
   }
 }
 
-std::string_view Presenter::PresentNotice(int columns, int rows) {
+std::string_view Presenter::PresentNotice(int columns, int rows, int neededRows) {
   out_ = &Buffer(Strategy::Repaint);
   out_->Clear();
   ClearTerminal();
   char text[64];
   int length = std::snprintf(text, sizeof text, "needs %dx%d, this terminal is %dx%d", Columns,
-                             Rows, columns, rows);
+                             neededRows, columns, rows);
   if (length > columns) length = columns > 0 ? columns : 0;
   const int column = columns > length ? (columns - length) / 2 : 0;
   const int row = rows > 1 ? (rows - 1) / 2 : 0;

@@ -70,8 +70,9 @@ class Presenter {
   // wrap as usual, cursor visible where the PC's cursor is.
   std::string_view PresentLast(const ScreenFrame& frame);
 
-  // Replaces the picture with a notice that the terminal is too small; the next frame repaints.
-  std::string_view PresentNotice(int columns, int rows);
+  // Replaces the picture with a notice that the terminal is too small (smaller than 80 columns by
+  // the rows needed); the next frame repaints.
+  std::string_view PresentNotice(int columns, int rows, int neededRows);
 
   // A bell goes out with the next frame.
   void RingBell() { bellPending_ = true; }

@@ -192,7 +192,7 @@ TEST_P(EveryEnd, HandsTheTerminalBack) {
   ASSERT_TRUE(WalkTo(*session, row.In == State::AtTheMenu ? Menu.Keys : Article.Keys));
   if (row.In == State::AtTheSizeNotice) {
     session->Resize(60, 20);
-    ASSERT_TRUE(session->WaitFor([](const Emulator& s) { return s.Shows("needs 80x25"); }));
+    ASSERT_TRUE(session->WaitFor([](const Emulator& s) { return s.Shows("needs 80x24"); }));
   }
   if (row.In == State::Stopped) {
     session->Signal(SIGTSTP);
@@ -414,12 +414,12 @@ TEST_F(ProgramInTerminal, ATerminalTooSmallForAWhileGetsANoticeAndTheArticleStay
   ASSERT_TRUE(WalkTo(*session, Article.Keys));
   session->Resize(60, 20);
   EXPECT_TRUE(session->WaitFor(
-      [](const Emulator& s) { return s.Shows("needs 80x25, this terminal is 60x20"); }));
+      [](const Emulator& s) { return s.Shows("needs 80x24, this terminal is 60x20"); }));
   session->Type(KeyBytes("Down PgDn"));  // keys typed at the notice do nothing
   for (const auto& [columns, rows] : {std::pair{79, 25}, std::pair{80, 23}}) {
     session->Resize(columns, rows);
     const std::string notice =
-        "needs 80x25, this terminal is " + std::to_string(columns) + "x" + std::to_string(rows);
+        "needs 80x24, this terminal is " + std::to_string(columns) + "x" + std::to_string(rows);
     EXPECT_TRUE(session->WaitFor([&](const Emulator& s) { return s.Shows(notice); })) << notice;
   }
   session->Resize(80, 25);

@@ -229,7 +229,7 @@ TEST(Presenter, NoticeForATooSmallTerminalThenTheWholePictureAgain) {
   Emulator emulator(60, 20);
   const TestScreen screen = Picture();
   emulator.Feed(presenter.Present(screen.Frame(), true));
-  emulator.Feed(presenter.PresentNotice(60, 20));
+  emulator.Feed(presenter.PresentNotice(60, 20, 25));
   const std::string notice = "needs 80x25, this terminal is 60x20";
   EXPECT_EQ(emulator.RowText(9), std::string(12, ' ') + notice + std::string(13, ' '));
   EXPECT_FALSE(emulator.CursorVisible());
@@ -239,7 +239,7 @@ TEST(Presenter, NoticeForATooSmallTerminalThenTheWholePictureAgain) {
     }
   }
 
-  emulator.Feed(presenter.PresentNotice(20, 10));  // narrower than the notice: cut, not wrapped
+  emulator.Feed(presenter.PresentNotice(20, 10, 25));  // narrower than the notice: cut, not wrapped
   emulator.Resize(20, 10);
   EXPECT_EQ(emulator.RowText(4), notice.substr(0, 20));
 

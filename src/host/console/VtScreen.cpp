@@ -19,7 +19,7 @@ bool VtScreen::PresentLast(Device& console) {
 }
 
 bool VtScreen::PresentNotice(Device& console, int columns, int rows) {
-  return console.WriteText(presenter_.PresentNotice(columns, rows));
+  return console.WriteText(presenter_.PresentNotice(columns, rows, Pc::ScreenRows));
 }
 
 }  // namespace Console

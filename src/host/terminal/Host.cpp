@@ -219,7 +219,7 @@ void TerminalHost::PrepareCrashReset() {
 
 void TerminalHost::Present() {
   if (tooSmall_) {
-    if (!noticeShown_) Write(presenter_.PresentNotice(columns_, rows_));
+    if (!noticeShown_) Write(presenter_.PresentNotice(columns_, rows_, LeastRows));
     noticeShown_ = true;
     return;
   }
@@ -351,12 +351,12 @@ void TerminalHost::UpdateSize() {
     tooSmall_ = false;  // a terminal that does not tell its size is taken to be large enough
   }
   if (askedColumns_ != 0 && rows_ == Pc::ScreenRows && columns_ == askedColumns_) {
-    sizeBack_ = SizeRequest(columns_, Pc::ScreenRows - 1);  // it grew as asked
+    sizeBack_ = SizeRequest(columns_, LeastRows);  // it grew as asked
     askedColumns_ = 0;
   }
   leavesRowOut_ = !tooSmall_ && LeavesARowOut(columns_, rows_);
   presenter_.SetTerminalSize(columns_, rows_);
-  presenter_.SetPictureRows(leavesRowOut_ ? Pc::ScreenRows - 1 : Pc::ScreenRows);
+  presenter_.SetPictureRows(leavesRowOut_ ? LeastRows : Pc::ScreenRows);
   PrepareCrashReset();  // its scroll region is the terminal's rows
 }
 

@@ -18,7 +18,7 @@ bool QuerySize(int fd, int& columns, int& rows) {
 }
 
 bool IsLargeEnough(int columns, int rows) {
-  return columns >= Pc::ScreenColumns && rows >= Pc::ScreenRows - 1;
+  return columns >= Pc::ScreenColumns && rows >= LeastRows;
 }
 
 bool LeavesARowOut(int columns, int rows) {

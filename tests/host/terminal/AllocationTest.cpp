@@ -41,7 +41,7 @@ TEST(PerKeyPath, PresentingAndDecodingAllocateNothing) {
       presenter.RingBell();
       EXPECT_FALSE(presenter.Present(shown, frame % 3 == 0).empty());
     }
-    EXPECT_FALSE(presenter.PresentNotice(70, 20).empty());
+    EXPECT_FALSE(presenter.PresentNotice(70, 20, 25).empty());
     EXPECT_FALSE(presenter.PresentLast(Terminal::ScreenFrame{cells.data(), 0, 22, false}).empty());
   }
   for (Terminal::KeyDecoder& decoder : decoders) {

@@ -119,7 +119,7 @@ TEST_F(ShortTerminal, ATerminalThatGrowsWhenAskedShowsItAllAndGetsItsSizeBackOnE
 TEST_F(ShortTerminal, ATerminalTooSmallAtTheStartGetsTheNoticeUntilItIsLargeEnough) {
   std::unique_ptr<PtySession> session = Start(70, 20);
   ASSERT_TRUE(session->WaitFor(
-      [](const Emulator& s) { return s.Shows("needs 80x25, this terminal is 70x20"); }, 5000))
+      [](const Emulator& s) { return s.Shows("needs 80x24, this terminal is 70x20"); }, 5000))
       << ScreenText(session->Screen());
   session->Type(KeyBytes("Esc"));  // unseen, it does nothing
   EXPECT_EQ(session->WaitForExit(500), -1);
@@ -129,7 +129,7 @@ TEST_F(ShortTerminal, ATerminalTooSmallAtTheStartGetsTheNoticeUntilItIsLargeEnou
   EXPECT_TRUE(ExitedWith(session->WaitForExit(5000), 0));
 
   std::unique_ptr<PtySession> waiting = Start(60, 20);
-  ASSERT_TRUE(waiting->WaitFor([](const Emulator& s) { return s.Shows("needs 80x25"); }, 5000));
+  ASSERT_TRUE(waiting->WaitFor([](const Emulator& s) { return s.Shows("needs 80x24"); }, 5000));
   waiting->Type("\x03");
   EXPECT_TRUE(ExitedWith(waiting->WaitForExit(5000), 255));
   EXPECT_TRUE(SameModes(waiting->Modes(), waiting->ModesBefore()));
