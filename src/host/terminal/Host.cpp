@@ -375,8 +375,8 @@ ScreenFrame TerminalHost::FrameToShow() {
 void TerminalHost::WriteRowNote(bool afterSignal) {
   if (!rowWasLeftOut_ || sizeBack_.Size() > 0) return;
   static constexpr std::string_view note =
-      "This terminal has 24 rows: each of the magazine's screens was shown without the one of "
-      "its 25 rows that held the least. A terminal of 80x25 shows them whole.\n";
+      "This terminal has 24 rows: each of the magazine's screens was shown without the\n"
+      "one of its 25 rows that held the least. A terminal of 80x25 shows them whole.\n";
   if (afterSignal) {
     terminalOutput_.Write(note,
                           EndWriteMilliseconds);  // the terminal, which may have stopped reading

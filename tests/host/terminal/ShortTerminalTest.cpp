@@ -75,6 +75,15 @@ TEST_F(ShortTerminal, At80x24EveryScreenShowsWithoutTheRowThatHoldsTheLeast) {
   EXPECT_TRUE(SameModes(session->Modes(), session->ModesBefore()));
   EXPECT_TRUE(session->Screen().CursorVisible());
   EXPECT_TRUE(session->Screen().Shows(RowNote)) << ScreenText(session->Screen());
+  // The note's two lines each within the 80 columns, so that the wrap cuts no word.
+  const std::string sent = session->Sent();
+  std::size_t line = sent.find(RowNote);
+  for (int count = 0; count < 2 && line != std::string::npos; count++) {
+    const std::size_t end = sent.find('\n', line);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_LE(end - line, 80u) << sent.substr(line, end - line);
+    line = end + 1;
+  }
   EXPECT_EQ(session->Sent().find(GiveTheRowBack), std::string::npos);
   EXPECT_FALSE(folder_.Has(IndexFileName));
 }
