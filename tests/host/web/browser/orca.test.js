@@ -216,9 +216,25 @@ async function walk(browserCommand) {
   }
 }
 
+// The walk from a fresh load, up to three times: in Firefox, Orca goes back to browse mode in
+// about a third of the loads while it reads the page that has just loaded, and then takes the
+// first Down as its own (its log shows the key consumed). Each failed walk is printed; the test
+// fails when none of the three gets through.
+async function walkFromUpToThreeLoads(browserCommand) {
+  for (let load = 1; ; load++) {
+    try {
+      await walk(browserCommand);
+      return;
+    } catch (error) {
+      if (load === 3) throw error;
+      console.log(`# walk ${load} failed, loading again: ${error.message.split('\n')[0]}`);
+    }
+  }
+}
+
 test('with Orca in Firefox ESR, the keys reach the reader from the load and it says the entries ' +
      'and rows they bring', async () => {
-  await walk((folder, url) => {
+  await walkFromUpToThreeLoads((folder, url) => {
     // A profile without the first run's tabs or the network checks of a fresh one (whose failed
     // loads a screen reader would hear of).
     const profile = fs.mkdtempSync(path.join(folder, 'firefox-'));
