@@ -14,6 +14,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/headless/Headless.h"
@@ -299,6 +300,21 @@ std::string GivenBack(int entry) {
 // The way the program ends, after the menu has shown.
 enum class End { Escape, Break, Terminate, Suspend };
 
+// The built reader in the folder on a pseudo-terminal of xterm's name, once it has asked for the
+// terminal's palette; null (with the test failed) where it never asks.
+std::unique_ptr<PtySession> StartUntilThePaletteIsAsked(Workspace& folder) {
+  folder.CopyBuiltProgram();
+  chmod(folder.PathOf("Zol-05.Exe").c_str(), 0755);
+  Launch launch;
+  launch.Environment = {"TERM=xterm", "PATH=/usr/bin:/bin"};
+  auto session = std::make_unique<PtySession>(folder.PathOf("Zol-05.Exe"), folder.Path(), launch);
+  const bool asked = session->WaitFor([&session](const Emulator&) {
+    return session->Sent().find(Terminal::PaletteQuestion) != std::string::npos;
+  });
+  EXPECT_TRUE(asked) << "the palette was not asked";
+  return asked ? std::move(session) : nullptr;
+}
+
 // A terminal that reports its palette and takes no 24-bit colours (TERM=xterm, only the device
 // attributes): the program puts the VGA's sixteen in it for the run, shows the menu in the 16
 // ANSI colours, and gives the reported colours back exactly on its way out, whichever.
@@ -311,14 +327,9 @@ TEST(StartQuestionPalette, TheVgaColoursForTheRunAndTheTerminalsOwnBackOnEveryWa
   for (End end : {End::Escape, End::Break, End::Terminate, End::Suspend}) {
     SCOPED_TRACE("end " + std::to_string(static_cast<int>(end)));
     Workspace folder;
-    folder.CopyBuiltProgram();
-    chmod(folder.PathOf("Zol-05.Exe").c_str(), 0755);
-    Launch launch;
-    launch.Environment = {"TERM=xterm", "PATH=/usr/bin:/bin"};
-    PtySession session(folder.PathOf("Zol-05.Exe"), folder.Path(), launch);
-    ASSERT_TRUE(session.WaitFor([&session](const Emulator&) {
-      return session.Sent().find(Terminal::PaletteQuestion) != std::string::npos;
-    })) << "the palette was not asked";
+    const std::unique_ptr<PtySession> started = StartUntilThePaletteIsAsked(folder);
+    ASSERT_TRUE(started);
+    PtySession& session = *started;
     session.Type(PaletteReports(16) + AttributesAnswer);
     const Headless::Frame& menu = run.Frames[0];
     ASSERT_TRUE(session.WaitFor([&](const Emulator& s) {
@@ -363,14 +374,9 @@ TEST(StartQuestionPalette, TheVgaColoursForTheRunAndTheTerminalsOwnBackOnEveryWa
 // Where the palette was not reported whole, it is never touched.
 TEST(StartQuestionPalette, APaletteNotReportedWholeIsLeftAlone) {
   Workspace folder;
-  folder.CopyBuiltProgram();
-  chmod(folder.PathOf("Zol-05.Exe").c_str(), 0755);
-  Launch launch;
-  launch.Environment = {"TERM=xterm", "PATH=/usr/bin:/bin"};
-  PtySession session(folder.PathOf("Zol-05.Exe"), folder.Path(), launch);
-  ASSERT_TRUE(session.WaitFor([&session](const Emulator&) {
-    return session.Sent().find(Terminal::PaletteQuestion) != std::string::npos;
-  }));
+  const std::unique_ptr<PtySession> started = StartUntilThePaletteIsAsked(folder);
+  ASSERT_TRUE(started);
+  PtySession& session = *started;
   session.Type(PaletteReports(15) + AttributesAnswer);
   ASSERT_TRUE(session.WaitFor([&session](const Emulator&) {
     return session.Sent().find("\x1b[?25l", session.Sent().find(Terminal::PaletteQuestion)) !=
