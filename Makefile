@@ -54,19 +54,21 @@ test-sanitized:
 
 # `make web` builds the web edition into $(WEB_BUILD)/site/: the art converter and the glyph
 # table's generator are built and run natively, and so are (in $(BUILD)) ansrender, which renders
-# the icons, and the native reader with the headless host's recorder (zol-headless-frames), which
-# record the boot picture the page shows before its module arrives; the reader itself is built by
+# the icons, the native reader with the headless host's recorder (zol-headless-frames), which
+# record the boot picture the page shows before its module arrives, and pagepicture, which writes
+# that picture in the form the page draws; the reader itself is built by
 # emscripten.
 web:
 	$(SETUP) build web
 	cmake -S tools -B $(WEB_BUILD)/tools -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(WEB_BUILD)/tools -j $(JOBS) --target ansconv zolglyphs
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
-	cmake --build $(BUILD) -j $(JOBS) --target ansrender zol-reader zol-headless-frames
+	cmake --build $(BUILD) -j $(JOBS) --target ansrender pagepicture zol-reader zol-headless-frames
 	emcmake cmake -S src/host/web -B $(WEB_BUILD)/wasm -DCMAKE_BUILD_TYPE=Release -DZOL_WERROR=ON \
 	  -DZOL_NATIVE_TOOLS=$(CURDIR)/$(WEB_BUILD)/tools -DZOL_SITE=$(CURDIR)/$(WEB_BUILD)/site \
 	  -DZOL_ANSRENDER=$(CURDIR)/$(BUILD)/tools/ansrender/ansrender \
 	  -DZOL_FRAMES=$(CURDIR)/$(BUILD)/zol-headless-frames \
+	  -DZOL_PAGEPICTURE=$(CURDIR)/$(BUILD)/tools/pagepicture/pagepicture \
 	  -DZOL_NATIVE_READER=$(CURDIR)/$(BUILD)/Zol-05.Exe >/dev/null
 	cmake --build $(WEB_BUILD)/wasm -j $(JOBS)
 

@@ -4,12 +4,13 @@
 # its comments and indentation, the service worker with the list of the site's files, and beside
 # every file its gzip -9 (and, with brotli, brotli -q 11) form where that is smaller. The page
 # carries the boot picture as the reader first draws it (recorded by the native zol-headless-frames,
-# rendered by ansrender), so that it shows before the module arrives. Files of earlier builds are
-# removed.
+# written by pagepicture as its colours, glyphs and cells), so that it shows before the module
+# arrives. Files of earlier builds are removed.
 #
 #   -DMODULE=folder of zol.js and zol.wasm  -DPAGE=index.html  -DWORKER=sw.js  -DSITE=folder
 #   -DANSRENDER=ansrender  -DPICTURE=exit.ans  -DICON_REGION=C1,R1,C2,R2 (the moon's cells)
-#   -DFRAMES=zol-headless-frames  -DREADER=Zol-05.Exe  -DGZIP=gzip  -DBASE64=base64  [-DBROTLI=brotli]
+#   -DFRAMES=zol-headless-frames  -DREADER=Zol-05.Exe  -DPAGEPICTURE=pagepicture  -DGZIP=gzip
+#   [-DBROTLI=brotli]
 cmake_minimum_required(VERSION 3.21)
 
 set(STAGE ${SITE}/../site-stage)
@@ -40,20 +41,17 @@ foreach(size_scale 144:1 576:4)
   stage_by_content(${STAGE}/icon.png icon-${size} png icon${size})
   file(REMOVE ${STAGE}/icon.png)
 endforeach()
-# The boot picture with the bar begun, as a data: address for the page.
+# The boot picture with the bar begun, in the form the page draws.
 execute_process(COMMAND ${FRAMES} ${READER} ${STAGE}/boot --boot RESULT_VARIABLE failed
                 OUTPUT_QUIET)
 if(NOT failed)
-  execute_process(COMMAND ${ANSRENDER} --format bin --out ${STAGE}/boot.png
-                          ${STAGE}/boot/boot-0000.bin RESULT_VARIABLE failed)
-endif()
-if(NOT failed)
-  execute_process(COMMAND ${BASE64} -w 0 ${STAGE}/boot.png OUTPUT_VARIABLE boot RESULT_VARIABLE failed)
+  execute_process(COMMAND ${PAGEPICTURE} ${STAGE}/boot/boot-0000.bin OUTPUT_VARIABLE boot
+                  OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
 endif()
 if(failed)
-  message(FATAL_ERROR "the boot picture could not be recorded or rendered")
+  message(FATAL_ERROR "the boot picture could not be recorded or written for the page")
 endif()
-file(REMOVE_RECURSE ${STAGE}/boot ${STAGE}/boot.png)
+file(REMOVE_RECURSE ${STAGE}/boot)
 
 stage_by_content(${MODULE}/zol.js zol js script)
 stage_by_content(${MODULE}/zol.wasm zol wasm module)
@@ -82,12 +80,10 @@ string(REGEX REPLACE "<!--[^>]*-->\n" "" page "${page}")
 string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" page "${page}")
 string(REGEX REPLACE "\n[ \t]+" "\n" page "${page}")
 foreach(pair "zol.js:${script}" "zol.wasm:${module}" "manifest.json:${manifest}"
-             "icon-144.png:${icon144}" "boot.png:data#image/png@base64,${boot}")
+             "icon-144.png:${icon144}" "BOOT-PICTURE:${boot}")
   string(REPLACE ":" ";" pair ${pair})
   list(GET pair 0 from)
   list(GET pair 1 to)
-  string(REPLACE "#" ":" to "${to}")  # in a data: address, written so as not to split the pair
-  string(REPLACE "@" ";" to "${to}")
   string(REPLACE "${from}" "${to}" page "${page}")
 endforeach()
 file(WRITE ${STAGE}/index.html "${page}")

@@ -38,12 +38,18 @@ function siteSizes() {
     });
 }
 
-// One fresh load of the reader (a context without cache): its first frame, menu and the frames'
-// drawing times over a short tour of a list and an article.
-async function loadReader(browser, url) {
+// A fresh page (in a context without cache) of the window both pages are measured in.
+async function freshPage(browser) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport({ width: 1000, height: 700, deviceScaleFactor: 1 });
+  return { context, page };
+}
+
+// One fresh load of the reader: its first frame, menu and the frames' drawing times over a short
+// tour of a list and an article.
+async function loadReader(browser, url) {
+  const { context, page } = await freshPage(browser);
   await support.openReader(page, url);
   for (const key of ['ArrowDown', 'Enter', 'Enter', 'PageDown', 'ArrowDown']) {
     await support.press(page, key);
@@ -59,8 +65,7 @@ async function loadReader(browser, url) {
 
 // One fresh load of the page of one canvas frame: the time of its frame.
 async function loadOneFrame(browser, url) {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
+  const { context, page } = await freshPage(browser);
   await page.goto(url + 'one-frame.html');
   await support.waitInPage(page, () => window.firstFrameAt, null, support.StartMs);
   const at = await page.evaluate(() => window.firstFrameAt);

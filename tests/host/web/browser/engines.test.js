@@ -1,25 +1,41 @@
 // The web edition in the other two browser engines, served from 127.0.0.1: Firefox ESR (driven
 // over WebDriver BiDi) and WebKitGTK (its MiniBrowser under Xvfb, over WebDriver). In each, the
-// menu, a list, an article, Page Down and a row further, the closing picture after Escape, and
-// the menu of the run a key starts again are exactly the native reader's pixels; and the text
+// boot picture the page draws itself before its module arrives, the menu, a list, an article,
+// Page Down and a row further, the closing picture after Escape, and the menu of the run a key
+// starts again are exactly the native reader's pixels; and the text
 // layer's glyphs lie on the canvas's cells, so that a selection covers what it shows.
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
 const support = require('./support.js');
 
-let server, url, screens, ending;
+let server, url, screens, ending, boot, withoutModule;
 
 before(async () => {
   ({ server, url } = await support.startServer());
+  // A server whose glue never comes: the page shows only what it draws itself.
+  const glue = fs.readdirSync(support.site).find((n) => /^zol-.*\.js$/.test(n));
+  withoutModule = await support.startServer({ [`/${glue}`]: null });
   screens = support.nativeScreens('Down Enter Enter PgDn Down');
   ending = support.nativeScreens('Esc');
+  const bootScreens = support.nativeScreens('--boot');
+  boot = bootScreens[Object.keys(bootScreens.files)[0]];
 });
 
-after(() => { if (server) server.close(); });
+after(() => {
+  if (server) server.close();
+  if (withoutModule) withoutModule.server.close();
+});
 
-// The tour in a page of an engine: every screen the native reader's, then its end and restart.
+// The tour in a page of an engine: the boot picture before the module, every screen the native
+// reader's, then its end and restart.
 async function tour(page) {
+  await page.goto(withoutModule.url);
+  await support.waitInPage(page, () => window.zol && window.zol.firstFrameAt !== null, null,
+                           support.StartMs, 'the boot picture');
+  assert.ok(support.samePicture(await support.canvasPicture(page), boot.on),
+            'the boot picture the page draws is not the native reader\'s first frame');
   const keys = ['ArrowDown', 'Enter', 'Enter', 'PageDown', 'ArrowDown'];
   await support.openReader(page, url);
   await support.waitForScreen(page, screens['wait-00'], 'the menu');

@@ -4,6 +4,8 @@
 'use strict';
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
 const support = require('./support.js');
 
 const chromium = support.chromiumSuite();
@@ -151,17 +153,89 @@ test('at 2 and at 1.5 device pixels a CSS pixel each dot is exactly 2x2 device p
   }
 });
 
-test('the 4:3 switch shows the renderer\'s stretched picture', async () => {
+// Whether every pixel of a picture is black.
+function allBlack(picture) {
+  for (let i = 0; i < picture.pixels.length; i += 4) {
+    if (picture.pixels[i] || picture.pixels[i + 1] || picture.pixels[i + 2]) return false;
+  }
+  return true;
+}
+
+test('the boot picture is on screen while the rest of the page is still on its way; a screen ' +
+     'kept stretched never shows it unstretched', async () => {
+  const boot = support.nativeScreens('--boot');
+  const first = boot[Object.keys(boot.files)[0]].on;
+  // The page as a slow link brings it: the part up to the boot picture's script, then nothing
+  // until the test lets the rest come.
+  const html = fs.readFileSync(path.join(support.site, 'index.html'), 'utf8');
+  const cut = html.indexOf('</script>') + '</script>'.length;
+  const held = [];
+  const { server, url } = await support.startServer({
+    '/held.html': (request, response) => {
+      response.writeHead(200, { 'Content-Type': 'text/html' });
+      response.write(html.slice(0, cut));
+      held.push(() => response.end(html.slice(cut)));
+    }
+  });
+  try {
+    for (const stretched of [false, true]) {
+      const page = await chromium.newPage(undefined, { fresh: true });
+      if (stretched) {
+        await page.evaluateOnNewDocument(() => localStorage.setItem('zol.stretched', '1'));
+      }
+      const loaded = page.goto(url + 'held.html');
+      while (held.length === 0) await new Promise((resolve) => setTimeout(resolve, 20));
+      // What the window shows where the screen is, until the boot picture or for a second.
+      const deadline = Date.now() + 1000;
+      let shown;
+      do {
+        shown = support.decodePng(Buffer.from(await page.screenshot(
+          { type: 'png', clip: { x: 0, y: 0, width: 720, height: 400 } })));
+      } while (!support.samePicture(shown, first) && Date.now() < deadline);
+      if (stretched) {
+        assert.ok(allBlack(shown), 'a screen kept stretched showed something before its module');
+      } else {
+        assert.ok(support.samePicture(shown, first),
+                  'the boot picture was not on screen while the page was still coming');
+      }
+      held.shift()();
+      await loaded;
+      await page.closeAll();
+    }
+  } finally {
+    server.stop();
+  }
+});
+
+test('the 4:3 switch shows the renderer\'s stretched picture, kept for the next load, whose ' +
+     'first frame is stretched too', async () => {
   const screens = support.nativeScreens('Esc');
   const stretched = support.ansrender(screens.files['wait-00'], 'on', ['--aspect']);
-  const page = await chromium.newPage();
+  const boot = support.nativeScreens('--boot');
+  const bootStretched = Object.keys(boot.files).map((name) => support.digest(
+    support.ansrender(boot.files[name], 'on', ['--aspect'])));
+  const page = await chromium.newPage(undefined, { fresh: true });
   await support.openReader(page, chromium.url);
   await support.waitForScreen(page, screens['wait-00'], 'the menu');
   await page.click('#aspect');
   await support.waitForScreen(page, { on: stretched }, 'the menu stretched to 4:3');
+  // The next load: the page's own boot picture, unstretched, is never the first frame.
+  await page.evaluateOnNewDocument(() => {
+    window.zolOnFrame = (canvas) => {
+      if (!window.zolFirstFrame) window.zolFirstFrame = canvas.toDataURL('image/png');
+    };
+  });
+  await page.reload();
+  await support.waitInPage(page, () => window.zolFirstFrame, null, support.StartMs, 'a frame');
+  const first = support.decodePng(Buffer.from(
+    (await page.evaluate(() => window.zolFirstFrame)).split(',')[1], 'base64'));
+  assert.ok(bootStretched.includes(support.digest(first)),
+            `the first frame of a stretched load is not a boot frame stretched (${first.width}x` +
+            `${first.height})`);
+  await support.waitForScreen(page, { on: stretched }, 'the menu stretched after the load');
   await page.click('#aspect');
   await support.waitForScreen(page, screens['wait-00'], 'the menu in its dots again');
-  await page.close();
+  await page.closeAll();
 });
 
 test('the touch keys, the wheel and a swipe scroll an article', async () => {

@@ -40,14 +40,18 @@ function compressedFor(request, file) {
 }
 
 // Serves the site's folder on a free port of 127.0.0.1, with no headers beyond the plain ones
-// (and pages of a test's own: their paths and HTML, or null for a file it does not have); with
-// precompressed, as the servers the
+// (and pages of a test's own: their paths and HTML, a function that answers the request itself,
+// or null for a file it does not have); with precompressed, as the servers the
 // README sets up do, the .br or .gz file beside one where the browser takes that encoding.
 async function startServer(pages = {}, { precompressed = false } = {}) {
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     if (pages[name] === null) {
       response.writeHead(404).end();
+      return;
+    }
+    if (typeof pages[name] === 'function') {
+      pages[name](request, response);
       return;
     }
     if (pages[name] !== undefined) {
