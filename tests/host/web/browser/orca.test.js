@@ -20,9 +20,11 @@ const SpeechMs = 45000;
 // How long the menu's words may take to be said at the load before F2 asks for them.
 const FirstWordsMs = 15000;
 
-// The page the browser opens first: it goes to the reader when its window has the keyboard.
-const START = '<!doctype html><title>Zol #5 start</title><script>' +
-  'setInterval(function () { if (document.hasFocus()) location.replace("./"); }, 100);</script>';
+// The page the browser opens first: Enter goes to the reader, as a person opens the address once
+// the browser's window is up and the screen reader has told of it.
+const START = '<!doctype html><title>Zol #5 start</title><p>Press Enter for the reader.</p>' +
+  '<script>addEventListener("keydown", function (event) {' +
+  ' if (event.key === "Enter") location.replace("./"); });</script>';
 
 // A process in a group of its own, so that it and everything it starts can be killed at once.
 function startGroup(command, args, env, log) {
@@ -168,6 +170,12 @@ async function walk(browserCommand) {
     }, SpeechMs);
     assert.ok(window, 'the browser\'s window never showed');
     execFileSync('xdotool', ['windowfocus', window], { env: reader.env });
+    // Firefox registers its window with the accessibility bus anew as it starts, and Orca, where
+    // that news reaches it after the reader's page has loaded, sets its mode back to browsing:
+    // the address is opened once Orca has told of the start page and fallen quiet.
+    await hear(reader, from, /start/, 'the start page');
+    from = reader.length();
+    typeKey(reader.env, 'Return');
     // Orca tells of the page as it loads: the menu's words, as the first key wait brings them.
     // Where Orca learns of the load only after the menu came (it sets its live regions anew then,
     // dropping what they said), F2 reads the screen, as it would for a person who heard nothing.
@@ -175,6 +183,7 @@ async function walk(browserCommand) {
     try {
       menu = await hear(reader, from, /back to the prompt/, 'the menu at the load', FirstWordsMs);
     } catch (error) {
+      console.log('# the menu was not said at the load: F2 reads it');
       typeKey(reader.env, 'F2');
       menu = await hear(reader, from, /back to the prompt/, 'the menu after F2');
     }
@@ -216,25 +225,9 @@ async function walk(browserCommand) {
   }
 }
 
-// The walk from a fresh load, up to three times: in Firefox, Orca goes back to browse mode in
-// about a third of the loads while it reads the page that has just loaded, and then takes the
-// first Down as its own (its log shows the key consumed). Each failed walk is printed; the test
-// fails when none of the three gets through.
-async function walkFromUpToThreeLoads(browserCommand) {
-  for (let load = 1; ; load++) {
-    try {
-      await walk(browserCommand);
-      return;
-    } catch (error) {
-      if (load === 3) throw error;
-      console.log(`# walk ${load} failed, loading again: ${error.message.split('\n')[0]}`);
-    }
-  }
-}
-
 test('with Orca in Firefox ESR, the keys reach the reader from the load and it says the entries ' +
      'and rows they bring', async () => {
-  await walkFromUpToThreeLoads((folder, url) => {
+  await walk((folder, url) => {
     // A profile without the first run's tabs or the network checks of a fresh one (whose failed
     // loads a screen reader would hear of).
     const profile = fs.mkdtempSync(path.join(folder, 'firefox-'));
