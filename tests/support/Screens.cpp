@@ -27,6 +27,12 @@ Headless::RunResult HeadlessFrames(const std::string& keys, const std::string& p
   return folder.Run(keys);
 }
 
+std::string KeyLine(const std::vector<std::string>& names) {
+  std::string line;
+  for (const std::string& name : names) line += (line.empty() ? "" : " ") + name;
+  return line;
+}
+
 Headless::Frame WithoutARow(const Headless::Frame& frame) {
   const Terminal::ScreenFrame pc{frame.Cells.data(), frame.CursorColumn - 1, frame.CursorRow - 1,
                                  !frame.CursorHidden()};

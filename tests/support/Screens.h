@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "host/headless/Headless.h"
 #include "support/Emulator.h"
@@ -9,6 +10,9 @@
 // The frames the headless host records for the keys, with the program file's copy in a folder of
 // its own (the built program when the file is empty).
 Headless::RunResult HeadlessFrames(const std::string& keys, const std::string& programBytes = "");
+
+// Key names as the one line of them the headless host takes ("Down Enter Esc").
+std::string KeyLine(const std::vector<std::string>& names);
 
 // The frame as a terminal of 24 rows shows it: the row that holds the least left out, the rows
 // under it one up, the cursor with them.

@@ -19,6 +19,7 @@
 
 #include "host/headless/Headless.h"
 #include "support/PtySession.h"
+#include "support/Screens.h"
 #include "support/Workspace.h"
 #include "vt/StartQuestion.h"
 
@@ -174,19 +175,12 @@ class StartQuestion : public ::testing::TestWithParam<Row> {
     chmod(folder_.PathOf("Zol-05.Exe").c_str(), 0755);
   }
 
-  // The frames the headless host records for the keys, in a folder of their own.
-  static Headless::RunResult HeadlessRun(const std::string& keys) {
-    Workspace other;
-    other.CopyBuiltProgram();
-    return other.Run(keys);
-  }
-
   Workspace folder_;
 };
 
 TEST_P(StartQuestion, TheAnswerChoosesTheColoursAndNeverReachesTheProgram) {
   const Row& row = GetParam();
-  static const Headless::RunResult run = HeadlessRun("Down");
+  static const Headless::RunResult run = HeadlessFrames("Down");
   Launch launch;
   launch.Environment = row.Environment;
   launch.Environment.push_back("PATH=/usr/bin:/bin");
@@ -319,11 +313,7 @@ std::unique_ptr<PtySession> StartUntilThePaletteIsAsked(Workspace& folder) {
 // attributes): the program puts the VGA's sixteen in it for the run, shows the menu in the 16
 // ANSI colours, and gives the reported colours back exactly on its way out, whichever.
 TEST(StartQuestionPalette, TheVgaColoursForTheRunAndTheTerminalsOwnBackOnEveryWayOut) {
-  static const Headless::RunResult run = [] {
-    Workspace other;
-    other.CopyBuiltProgram();
-    return other.Run("Down");
-  }();
+  static const Headless::RunResult run = HeadlessFrames("Down");
   for (End end : {End::Escape, End::Break, End::Terminate, End::Suspend}) {
     SCOPED_TRACE("end " + std::to_string(static_cast<int>(end)));
     Workspace folder;

@@ -15,6 +15,7 @@
 #include "host/headless/Headless.h"
 #include "host/terminal/Terminfo.h"
 #include "support/PtySession.h"
+#include "support/Screens.h"
 #include "support/Workspace.h"
 #include "vt/Capabilities.h"
 
@@ -101,11 +102,7 @@ class ProgramTour : public ::testing::TestWithParam<TourTerminal> {
 
 TEST_P(ProgramTour, EveryScreenIsTheHeadlessHostsScreen) {
   const TourTerminal& terminal = GetParam();
-  const Headless::RunResult expected = [] {
-    Workspace other;
-    other.CopyBuiltProgram();
-    return other.Run(TourKeys);
-  }();
+  const Headless::RunResult expected = HeadlessFrames(TourKeys);
   const std::vector<std::string> keys = Words(TourKeys);
   ASSERT_EQ(expected.Frames.size(), keys.size() + 1);
   ASSERT_EQ(expected.ExitCode, 0);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/Emulator.h"
+#include "support/Screens.h"
 #include "support/TracedTour.h"
 #include "support/Workspace.h"
 
@@ -35,11 +36,7 @@ class ProgramWrites : public ::testing::Test {
   // One traced tour for the suite: it takes a while (the start-up's copy has the disk's pace).
   static void SetUpTestSuite() {
     if (access("/usr/bin/strace", X_OK) != 0) return;  // the setup installs it
-    Workspace expectedFolder;
-    expectedFolder.CopyBuiltProgram();
-    std::string names;
-    for (const std::string& key : TourKeys) names += (names.empty() ? "" : " ") + key;
-    const Headless::RunResult expected = expectedFolder.Run(names);
+    const Headless::RunResult expected = HeadlessFrames(KeyLine(TourKeys));
     folder_ = new Workspace();
     folder_->CopyBuiltProgram();
     tour_ = new TracedTour(RunTracedTour(

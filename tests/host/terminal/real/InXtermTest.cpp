@@ -18,6 +18,7 @@
 
 #include "host/HostClock.h"
 #include "platform/Cp437.h"
+#include "support/Screens.h"
 #include "support/Workspace.h"
 #include "support/XvfbSession.h"
 #include "vga/Palette.h"
@@ -265,13 +266,7 @@ TEST_P(InXterm, TheTourShowsTheVgaColoursAndEndsAtACleanPrompt) {
   }
   std::vector<std::string> keys;
   for (const TourKey& key : Tour) keys.push_back(key.Headless);
-  const Headless::RunResult expected = [&] {
-    Workspace other;
-    other.CopyBuiltProgram();
-    std::string line;
-    for (const std::string& key : keys) line += (line.empty() ? "" : " ") + key;
-    return other.Run(line + " Esc");
-  }();
+  const Headless::RunResult expected = HeadlessFrames(KeyLine(keys) + " Esc");
   ASSERT_EQ(expected.Frames.size(), std::size(Tour) + 2);
   ASSERT_EQ(expected.ExitCode, 0);
   // The menu has both colours a 16-colour terminal's own palette gets wrong.
@@ -397,11 +392,7 @@ TEST_P(InXtermUnderTheCLocale, TheMenuShowsEveryCellInItsPlace) {
     ASSERT_TRUE(RenderTest::HaveCommand(tool))
         << tool << " is needed (Debian: apt-get install xterm xdotool x11-apps)";
   }
-  const Headless::RunResult expected = [] {
-    Workspace other;
-    other.CopyBuiltProgram();
-    return other.Run("Esc");
-  }();
+  const Headless::RunResult expected = HeadlessFrames("Esc");
   Workspace folder;
   folder.CopyBuiltProgram();
   // Without its locale resource xterm -u8 under LANG=C translates for the locale.

@@ -232,13 +232,8 @@ TEST_P(InsideMultiplexer, TheTourLooksAsTheHeadlessHostsFrames) {
   const Setting& setting = GetParam();
   const std::string tool = ToolPath(setting.Tool);
   if (tool.empty()) GTEST_SKIP() << setting.Tool << " is not installed";
-  const Headless::RunResult expected = [] {
-    Workspace other;
-    other.CopyBuiltProgram();
-    std::string keys;
-    for (const char* key : TourKeys) keys += std::string(keys.empty() ? "" : " ") + key;
-    return other.Run(keys);
-  }();
+  const Headless::RunResult expected =
+      HeadlessFrames(KeyLine({std::begin(TourKeys), std::end(TourKeys)}));
   ASSERT_EQ(expected.Frames.size(), std::size(TourKeys) + 1);
 
   Workspace folder;
@@ -270,13 +265,7 @@ TEST(InsideTmux, EveryEscapeCountsWithItsDefaultEscapeTime) {
   const std::string tool = ToolPath("tmux");
   if (tool.empty()) GTEST_SKIP() << "tmux is not installed";
   const char* const keys[] = {"Down", "Enter", "Enter", "Esc", "Down", "Enter", "Esc", "Esc"};
-  const Headless::RunResult expected = [&keys] {
-    Workspace other;
-    other.CopyBuiltProgram();
-    std::string line;
-    for (const char* key : keys) line += std::string(line.empty() ? "" : " ") + key;
-    return other.Run(line);
-  }();
+  const Headless::RunResult expected = HeadlessFrames(KeyLine({std::begin(keys), std::end(keys)}));
   ASSERT_EQ(expected.Frames.size(), std::size(keys) + 1);
 
   Workspace folder;

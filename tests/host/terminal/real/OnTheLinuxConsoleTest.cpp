@@ -222,9 +222,7 @@ class OnTheLinuxConsole : public ::testing::Test {
     initramfs_ = std::string(ZOL_LINUX_CONSOLE_MACHINE) + "/initramfs.cpio";
     ASSERT_FALSE(FileBytes(initramfs_).empty())
         << "no machine in " << ZOL_LINUX_CONSOLE_MACHINE << ": LinuxConsoleMachine.sh failed";
-    Workspace other;
-    other.CopyBuiltProgram();
-    expected_ = other.Run(WalkKeys);
+    expected_ = HeadlessFrames(WalkKeys);
     ASSERT_EQ(expected_.ExitCode, 0);
   }
 
