@@ -209,12 +209,16 @@ void TerminalHost::RestoreModes() {
   if (closingNote_.Size() > 0) Write(closingNote_.View());
 }
 
-void TerminalHost::PrepareCrashReset() {
-  OutputBuffer<2048> reset;
+TerminalHost::HandBack TerminalHost::HandBackBytes() const {
+  HandBack reset;
   reset.Append(presenter_.Sequences().Restore.View());
   reset.Append(presenter_.Sequences().BelowPicture.View());
   reset.Append(sizeBack_.View());
-  SetCrashReset(reset.View());
+  return reset;
+}
+
+void TerminalHost::PrepareCrashReset() {
+  SetCrashReset(HandBackBytes().View());
 }
 
 void TerminalHost::Present() {
@@ -406,10 +410,7 @@ void TerminalHost::Resume() {
 }
 
 void TerminalHost::EndAfterSignal(int signal) {
-  OutputBuffer<2048> reset;
-  reset.Append(presenter_.Sequences().Restore.View());
-  reset.Append(presenter_.Sequences().BelowPicture.View());
-  reset.Append(sizeBack_.View());
+  const HandBack reset = HandBackBytes();
   const long long deadline = NowMilliseconds() + EndWriteMilliseconds;
   terminalOutput_.Write(reset.View(), EndWriteMilliseconds);
   DiscardAnswersLeft();  // no wait for them: nothing on this way out may wait

@@ -123,7 +123,11 @@ class TerminalHost final : public Pc::Host {
   [[noreturn]] void EndAfterSignal(int signal);
   // Hands the terminal back after its last picture: modes as they were, then the closing note.
   void RestoreModes();
-  // What the crash handler writes: the terminal handed back, the cursor under the picture.
+  // The bytes that hand the terminal back: its colours, modes and palette reset, the cursor under
+  // the picture, and the size it had where it grew for the run.
+  using HandBack = OutputBuffer<2048>;
+  HandBack HandBackBytes() const;
+  // What the crash handler writes: the hand-back.
   void PrepareCrashReset();
   // Writes to the terminal; a terminal that has gone, or has taken nothing for long, ends the
   // program as a hang-up.
