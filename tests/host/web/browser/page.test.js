@@ -161,12 +161,12 @@ function allBlack(picture) {
   return true;
 }
 
-test('the boot picture is on screen while the rest of the page is still on its way; a screen ' +
-     'kept stretched never shows it unstretched', async () => {
+test('a page that stalls part way shows nothing until it is laid out, then the boot picture ' +
+     'where it stays, stretched or not', async () => {
   const boot = support.nativeScreens('--boot');
-  const first = boot[Object.keys(boot.files)[0]].on;
-  // The page as a slow link brings it: the part up to the boot picture's script, then nothing
-  // until the test lets the rest come.
+  const first = support.digest(boot[Object.keys(boot.files)[0]].on);
+  // The page as a slow link brings it: the part up to the boot picture's script, which draws
+  // it, then nothing until the test lets the rest come.
   const html = fs.readFileSync(path.join(support.site, 'index.html'), 'utf8');
   const cut = html.indexOf('</script>') + '</script>'.length;
   const held = [];
@@ -177,29 +177,44 @@ test('the boot picture is on screen while the rest of the page is still on its w
       held.push(() => response.end(html.slice(cut)));
     }
   });
+  const HeldMs = 1000;
   try {
     for (const stretched of [false, true]) {
+      const what = stretched ? 'kept stretched' : 'unstretched';
       const page = await chromium.newPage(undefined, { fresh: true });
-      if (stretched) {
-        await page.evaluateOnNewDocument(() => localStorage.setItem('zol.stretched', '1'));
-      }
+      await page.evaluateOnNewDocument((stretch) => {
+        if (stretch) localStorage.setItem('zol.stretched', '1');
+        window.zolShifts = 0;
+        new PerformanceObserver((list) => {
+          for (const shift of list.getEntries()) window.zolShifts += shift.value;
+        }).observe({ type: 'layout-shift', buffered: true });
+        window.zolOnFrame = (canvas) => {
+          if (!window.zolFirstFrame) window.zolFirstFrame = canvas.toDataURL('image/png');
+        };
+      }, stretched);
       const loaded = page.goto(url + 'held.html');
       while (held.length === 0) await new Promise((resolve) => setTimeout(resolve, 20));
-      // What the window shows where the screen is, until the boot picture or for a second.
-      const deadline = Date.now() + 1000;
-      let shown;
+      // What the window shows while the rest is held back: nothing.
+      const deadline = Date.now() + HeldMs;
       do {
-        shown = support.decodePng(Buffer.from(await page.screenshot(
-          { type: 'png', clip: { x: 0, y: 0, width: 720, height: 400 } })));
-      } while (!support.samePicture(shown, first) && Date.now() < deadline);
-      if (stretched) {
-        assert.ok(allBlack(shown), 'a screen kept stretched showed something before its module');
-      } else {
-        assert.ok(support.samePicture(shown, first),
-                  'the boot picture was not on screen while the page was still coming');
-      }
+        const shown = support.decodePng(Buffer.from(await page.screenshot({ type: 'png' })));
+        assert.ok(allBlack(shown), `a page ${what} showed something before it was laid out`);
+      } while (Date.now() < deadline);
       held.shift()();
       await loaded;
+      await support.waitInPage(page, () => window.zol && window.zol.keyWaits >= 1, null,
+                               support.StartMs, 'the menu');
+      const seen = await page.evaluate(() => ({ shifts: window.zolShifts,
+                                                firstFrameAt: window.zol.firstFrameAt,
+                                                firstFrame: window.zolFirstFrame }));
+      assert.ok(seen.shifts <= 0.01, `a page ${what} shifted by ${seen.shifts} as it came`);
+      assert.ok(seen.firstFrameAt >= HeldMs,
+                `the first frame of a page ${what} is noted at ${seen.firstFrameAt} ms, before ` +
+                'the page was laid out');
+      if (!stretched) {
+        const picture = support.decodePng(Buffer.from(seen.firstFrame.split(',')[1], 'base64'));
+        assert.equal(support.digest(picture), first, 'the first frame is not the boot picture');
+      }
       await page.closeAll();
     }
   } finally {
